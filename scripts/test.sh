@@ -1,0 +1,19 @@
+#!/bin/sh
+# Runs every test: installs what is missing, builds the local flavour twice (plain,
+# and with AddressSanitizer + UndefinedBehaviorSanitizer) and runs CTest in both.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-packages.sh"
+jobs=$(nproc)
+
+build_and_test() {
+  dir=$1; shift
+  cmake -S "$root" -B "$dir" -DOVELSTRA_FLAVOUR=local -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  (cd "$dir" && ctest --output-on-failure -j "$jobs")
+}
+
+build_and_test "$root/build/local"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  build_and_test "$root/build/asan" "-DOVELSTRA_SANITIZE=address;undefined"
+echo "All tests passed."

@@ -1,0 +1,13 @@
+// The Win32 ANSI subset that the program calls, implemented on Linux.
+#pragma once
+
+#include "win32/types.h"
+#include "win32/errors.h"
+#include "win32/handles.h"
+#include "win32/files.h"
+#include "win32/registry.h"
+#include "win32/shell.h"
+#include "win32/com.h"
+#include "win32/process.h"
+#include "win32/resources.h"
+#include "win32/user32.h"
