@@ -11,3 +11,4 @@
 #include "win32/process.h"
 #include "win32/resources.h"
 #include "win32/user32.h"
+#include "win32/folder_picker.h"
