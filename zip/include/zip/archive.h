@@ -1,0 +1,80 @@
+// Reading a ZIP archive (stored and deflated entries) from memory or any Source.
+//
+//   auto archive = zip::Archive::OpenMemory(data, size);
+//   if (archive) {
+//     for (const std::string& name : archive->Names()) { ... }
+//     std::optional<std::vector<std::uint8_t>> bytes = archive->ReadEntry("main.xml");
+//   }
+//
+// Look-ups by name ignore ASCII case. Every read checks the entry's CRC and size,
+// so a damaged entry gives no data rather than wrong data. An Archive is used by
+// one thread at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "zip/entry.h"
+#include "zip/source.h"
+
+namespace zip {
+
+enum class ReadStatus {
+  kOk,
+  kEncrypted,         // flag bit 0: no password support
+  kUnsupported,       // a method other than stored/deflated, or ZIP64 sizes this reader cannot see
+  kCorrupt,           // bad local header, inflate error, CRC or size mismatch
+  kSourceError,       // the source could not be read
+  kSinkRefused,       // the sink returned false
+};
+
+class Archive {
+ public:
+  // Receives an entry's data in order, in chunks of at most kChunkSize bytes;
+  // returning false stops the read.
+  using Sink = std::function<bool(const std::uint8_t* data, std::size_t size)>;
+  static constexpr std::size_t kChunkSize = 16384;
+
+  // The archive in [data, data + size); the bytes are not copied and must
+  // outlive the Archive. Null when they hold no readable central directory.
+  static std::unique_ptr<Archive> OpenMemory(const void* data, std::size_t size);
+  // The archive read through `source`. Null when it holds no readable central directory.
+  static std::unique_ptr<Archive> Open(std::unique_ptr<Source> source);
+
+  ~Archive();
+  Archive(const Archive&) = delete;
+  Archive& operator=(const Archive&) = delete;
+
+  std::size_t EntryCount() const { return entries_.size(); }
+  const Entry& EntryAt(std::size_t index) const { return entries_[index]; }
+  // Entry names in central directory order.
+  std::vector<std::string> Names() const;
+  // Index of the first entry whose name equals `name` ignoring ASCII case.
+  std::optional<std::size_t> Find(std::string_view name) const;
+
+  // The whole data of the named entry; nullopt when it is missing or unreadable.
+  std::optional<std::vector<std::uint8_t>> ReadEntry(std::string_view name);
+  // Streams the data of entry `index` into `sink`. When `localExtraField` is
+  // given it receives the entry's local header extra field first.
+  ReadStatus ReadEntry(std::size_t index, const Sink& sink,
+                       std::vector<std::uint8_t>* localExtraField = nullptr);
+
+ private:
+  Archive(std::unique_ptr<Source> source, void* handle);
+  bool LoadDirectory();
+
+  std::unique_ptr<Source> source_;
+  void* handle_;  // minizip's unzFile
+  std::vector<Entry> entries_;
+  // Each entry's place in the central directory (offset, number), for random access.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> positions_;
+};
+
+}  // namespace zip

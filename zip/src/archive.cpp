@@ -1,0 +1,152 @@
+#include "zip/archive.h"
+
+#include <minizip/unzip.h>
+
+#include <algorithm>
+#include <array>
+
+#include "memory_source.h"
+#include "source_functions.h"
+
+namespace zip {
+namespace {
+
+constexpr std::uint64_t kZip64Marker = 0xFFFFFFFFu;
+constexpr std::size_t kReserveLimit = 64u << 20;
+
+bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+std::optional<Entry> CurrentEntry(unzFile handle) {
+  unz_file_info64 info{};
+  if (unzGetCurrentFileInfo64(handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return std::nullopt;
+  Entry entry;
+  entry.name.resize(info.size_filename);
+  entry.extraField.resize(info.size_file_extra);
+  if (unzGetCurrentFileInfo64(handle, &info, entry.name.data(), entry.name.size(), entry.extraField.data(),
+                              entry.extraField.size(), nullptr, 0) != UNZ_OK) {
+    return std::nullopt;
+  }
+  entry.hostSystem = static_cast<std::uint8_t>(info.version >> 8);
+  entry.flags = static_cast<std::uint16_t>(info.flag);
+  entry.method = static_cast<std::uint16_t>(info.compression_method);
+  entry.dosDateTime = static_cast<std::uint32_t>(info.dosDate);
+  entry.crc = static_cast<std::uint32_t>(info.crc);
+  entry.compressedSize = info.compressed_size;
+  entry.uncompressedSize = info.uncompressed_size;
+  entry.externalAttributes = static_cast<std::uint32_t>(info.external_fa);
+  return entry;
+}
+
+ReadStatus StatusOf(int minizipResult) {
+  return minizipResult == UNZ_ERRNO ? ReadStatus::kSourceError : ReadStatus::kCorrupt;
+}
+
+}  // namespace
+
+std::unique_ptr<Archive> Archive::OpenMemory(const void* data, std::size_t size) {
+  return Open(std::make_unique<MemorySource>(data, size));
+}
+
+std::unique_ptr<Archive> Archive::Open(std::unique_ptr<Source> source) {
+  if (!source) return nullptr;
+  zlib_filefunc64_def functions = SourceFunctions(source.get());
+  unzFile handle = unzOpen2_64("", &functions);
+  if (handle == nullptr) return nullptr;
+  std::unique_ptr<Archive> archive(new Archive(std::move(source), handle));
+  if (!archive->LoadDirectory()) return nullptr;
+  return archive;
+}
+
+Archive::Archive(std::unique_ptr<Source> source, void* handle) : source_(std::move(source)), handle_(handle) {}
+
+Archive::~Archive() { unzClose(handle_); }
+
+// One pass over the central directory; an unreadable record makes the whole
+// directory unreadable rather than silently shorter.
+bool Archive::LoadDirectory() {
+  int result = unzGoToFirstFile(handle_);
+  while (result == UNZ_OK) {
+    std::optional<Entry> entry = CurrentEntry(handle_);
+    unz64_file_pos position{};
+    if (!entry || unzGetFilePos64(handle_, &position) != UNZ_OK) return false;
+    entries_.push_back(std::move(*entry));
+    positions_.emplace_back(position.pos_in_zip_directory, position.num_of_file);
+    result = unzGoToNextFile(handle_);
+  }
+  return result == UNZ_END_OF_LIST_OF_FILE;
+}
+
+std::vector<std::string> Archive::Names() const {
+  std::vector<std::string> names;
+  names.reserve(entries_.size());
+  for (const Entry& entry : entries_) names.push_back(entry.name);
+  return names;
+}
+
+std::optional<std::size_t> Archive::Find(std::string_view name) const {
+  for (std::size_t index = 0; index < entries_.size(); ++index) {
+    if (SameIgnoringAsciiCase(entries_[index].name, name)) return index;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::vector<std::uint8_t>> Archive::ReadEntry(std::string_view name) {
+  std::optional<std::size_t> index = Find(name);
+  if (!index) return std::nullopt;
+  std::vector<std::uint8_t> data;
+  data.reserve(std::min<std::uint64_t>(entries_[*index].uncompressedSize, kReserveLimit));
+  auto append = [&data](const std::uint8_t* chunk, std::size_t size) {
+    data.insert(data.end(), chunk, chunk + size);
+    return true;
+  };
+  if (ReadEntry(*index, append) != ReadStatus::kOk) return std::nullopt;
+  return data;
+}
+
+ReadStatus Archive::ReadEntry(std::size_t index, const Sink& sink, std::vector<std::uint8_t>* localExtraField) {
+  const Entry& entry = entries_.at(index);
+  if (entry.IsEncrypted()) return ReadStatus::kEncrypted;
+  if (entry.method != 0 && entry.method != Z_DEFLATED) return ReadStatus::kUnsupported;
+  // minizip 1.1 drops ZIP64 sizes on 64-bit hosts; reading on would give wrong data.
+  if (entry.compressedSize == kZip64Marker || entry.uncompressedSize == kZip64Marker) {
+    return ReadStatus::kUnsupported;
+  }
+  unz64_file_pos position{positions_[index].first, positions_[index].second};
+  if (unzGoToFilePos64(handle_, &position) != UNZ_OK) return ReadStatus::kCorrupt;
+  int result = unzOpenCurrentFile(handle_);
+  if (result != UNZ_OK) return StatusOf(result);
+
+  ReadStatus status = ReadStatus::kOk;
+  if (localExtraField != nullptr) {
+    int size = unzGetLocalExtrafield(handle_, nullptr, 0);
+    localExtraField->assign(size > 0 ? static_cast<std::size_t>(size) : 0, 0);
+    if (size > 0 && unzGetLocalExtrafield(handle_, localExtraField->data(), size) != size) {
+      status = ReadStatus::kCorrupt;
+    }
+  }
+  std::array<std::uint8_t, kChunkSize> chunk;
+  std::uint64_t total = 0;
+  while (status == ReadStatus::kOk) {
+    int read = unzReadCurrentFile(handle_, chunk.data(), chunk.size());
+    if (read < 0) {
+      status = StatusOf(read);
+    } else if (read == 0) {
+      break;
+    } else {
+      total += static_cast<std::uint64_t>(read);
+      if (!sink(chunk.data(), static_cast<std::size_t>(read))) status = ReadStatus::kSinkRefused;
+    }
+  }
+  // The CRC is checked only when every declared byte was read, so check the count too.
+  int closed = unzCloseCurrentFile(handle_);
+  if (status == ReadStatus::kOk && (total != entry.uncompressedSize || closed != UNZ_OK)) {
+    status = ReadStatus::kCorrupt;
+  }
+  return status;
+}
+
+}  // namespace zip
