@@ -1,4 +1,54 @@
-// shell32: special folders, change notification, the folder picker.
+// shell32: special folders and change notification. (The folder picker lives in folder_picker.h.)
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "win32/com.h"
+#include "win32/text.h"
 #include "win32/types.h"
+
+struct HWND__;
+typedef HWND__* HWND;
+typedef unsigned short USHORT;
+
+struct SHITEMID {
+  USHORT cb;
+  BYTE abID[1];
+};
+
+struct ITEMIDLIST {
+  SHITEMID mkid;
+};
+typedef ITEMIDLIST* LPITEMIDLIST;
+typedef const ITEMIDLIST* LPCITEMIDLIST;
+
+#define CSIDL_DESKTOPDIRECTORY 0x0010
+#define CSIDL_COMMON_DESKTOPDIRECTORY 0x0019
+
+#define SHCNE_CREATE 0x00000002L
+#define SHCNE_DELETE 0x00000004L
+#define SHCNE_INTERRUPT static_cast<LONG>(0x80000000u)
+
+#define SHCNF_IDLIST 0x0000u
+#define SHCNF_PATHA 0x0001u
+#define SHCNF_FLUSH 0x1000u
+
+// The item list is allocated with CoTaskMemAlloc; the caller frees it with CoTaskMemFree.
+HRESULT WINAPI SHGetSpecialFolderLocation(HWND hwnd, int csidl, LPITEMIDLIST* ppidl);
+BOOL WINAPI SHGetPathFromIDListA(LPCITEMIDLIST pidl, LPSTR pszPath);
+void WINAPI SHChangeNotify(LONG wEventId, UINT uFlags, LPCVOID dwItem1, LPCVOID dwItem2);
+
+namespace win32 {
+
+// What the stand-in's shell was told through SHChangeNotify, in order. Paths are
+// kept as given (SHCNF_PATHA) or resolved from the item list (SHCNF_IDLIST).
+struct ShellChangeNotification {
+  LONG event;
+  UINT flags;
+  std::string firstItem;
+  std::string secondItem;
+};
+std::vector<ShellChangeNotification> ShellChangeNotifications();
+
+}  // namespace win32

@@ -1,0 +1,14 @@
+// Stopping running copies of the product and starting the installed one.
+#pragma once
+
+namespace system_integration {
+
+// Terminates every other process whose executable name contains executableName (after
+// its last "\"), compared in ASCII lower case; tries once more with the debug privilege
+// where a process does not open. Does not wait for them to end. Always true.
+bool StopRunningProduct(const char* executableName);
+
+// Starts the executable (quoted on its command line) in workingDirectory; true when created.
+bool LaunchProduct(const char* executablePath, const char* workingDirectory);
+
+}  // namespace system_integration

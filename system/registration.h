@@ -1,0 +1,26 @@
+// The installation's record in the registry of the local machine: the product key
+// (where the product went, which version) and the uninstall entry.
+#pragma once
+
+#include <string>
+
+#include "winapi.h"
+
+namespace system_integration {
+
+inline constexpr char kProductKeyPath[] = "Software\\Ovelstra";
+inline constexpr char kUninstallKeyPath[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ovelstra";
+
+// Opens a key under HKEY_LOCAL_MACHINE with KEY_WRITE, creating it first when it does
+// not open. Null on failure.
+HKEY OpenKeyForWriting(const char* subKeyPath);
+
+// Writes the product key and the uninstall entry for the chosen directory; true when
+// every value was written. Values written before a failure stay. Ends with a 500 ms pause.
+bool RegisterInstallation();
+
+// Reads "InstallDir" and "Version" of the product key: 0 when both were read, -1 otherwise
+// (the outputs may then hold anything).
+int ReadPreviousInstallation(std::string& directory, std::string& version);
+
+}  // namespace system_integration
