@@ -1,4 +1,66 @@
-// kernel32: files, directories, the temporary directory, Sleep.
+// kernel32 and the C runtime: files, directories, the temporary directory, Sleep.
 #pragma once
 
+#include <cstdio>
+
 #include "win32/types.h"
+
+#define FILE_ATTRIBUTE_READONLY 0x00000001u
+#define FILE_ATTRIBUTE_HIDDEN 0x00000002u
+#define FILE_ATTRIBUTE_SYSTEM 0x00000004u
+#define FILE_ATTRIBUTE_DIRECTORY 0x00000010u
+#define FILE_ATTRIBUTE_ARCHIVE 0x00000020u
+#define FILE_ATTRIBUTE_NORMAL 0x00000080u
+#define FILE_ATTRIBUTE_TEMPORARY 0x00000100u
+#define FILE_ATTRIBUTE_REPARSE_POINT 0x00000400u
+#define FILE_ATTRIBUTE_ENCRYPTED 0x00004000u
+#define INVALID_FILE_ATTRIBUTES 0xFFFFFFFFu
+
+struct WIN32_FIND_DATAA {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+  DWORD dwReserved0;
+  DWORD dwReserved1;
+  CHAR cFileName[MAX_PATH];
+  CHAR cAlternateFileName[14];
+};
+typedef WIN32_FIND_DATAA* LPWIN32_FIND_DATAA;
+
+// The temporary directory of the prefix's user, ending in "\". Returns the length
+// written (without the terminator), or the size needed (with it) when the buffer is too small.
+DWORD WINAPI GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer);
+
+DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName);
+BOOL WINAPI SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes);
+BOOL WINAPI DeleteFileA(LPCSTR lpFileName);
+BOOL WINAPI CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes);
+BOOL WINAPI RemoveDirectoryA(LPCSTR lpPathName);
+
+HANDLE WINAPI FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileData);
+BOOL WINAPI FindNextFileA(HANDLE hFindFile, LPWIN32_FIND_DATAA lpFindFileData);
+BOOL WINAPI FindClose(HANDLE hFindFile);
+
+void WINAPI Sleep(DWORD dwMilliseconds);
+
+// The C runtime's existence/permission test and file status, on Windows paths.
+// Both return 0 on success and -1 with errno set on failure.
+#define _S_IFMT 0xF000
+#define _S_IFDIR 0x4000
+#define _S_IFREG 0x8000
+
+struct _stat {
+  unsigned short st_mode;
+  short st_nlink;
+  long st_size;
+};
+
+int _access(const char* path, int mode);
+int _stat(const char* path, struct _stat* buffer);
+
+// The C runtime's secure fopen: opens a Windows path; 0 or an errno value.
+typedef int errno_t;
+errno_t fopen_s(FILE** stream, const char* fileName, const char* mode);
