@@ -1,0 +1,126 @@
+// The hand-over between a worker thread reporting at full speed and a user-interface
+// thread that drains on each wake, as the wizard's message loop does. Built under
+// ThreadSanitizer by scripts/tsan.sh.
+#include "report_handover.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace wizard {
+namespace {
+
+// The user-interface thread's message queue: wakes go in from the worker, the loop takes them out.
+class WakeQueue {
+ public:
+  void Post() {
+    std::lock_guard lock(mutex_);
+    ++posted_;
+    messages_.push_back(kDrain);
+    ready_.notify_one();
+  }
+  void PostQuit() {
+    std::lock_guard lock(mutex_);
+    messages_.push_back(kQuit);
+    ready_.notify_one();
+  }
+  // false once the quit message is taken
+  bool Wait() {
+    std::unique_lock lock(mutex_);
+    ready_.wait(lock, [&] { return !messages_.empty(); });
+    const int message = messages_.front();
+    messages_.pop_front();
+    return message == kDrain;
+  }
+  int posted() {
+    std::lock_guard lock(mutex_);
+    return posted_;
+  }
+
+ private:
+  static constexpr int kDrain = 1;
+  static constexpr int kQuit = 2;
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<int> messages_;
+  int posted_ = 0;
+};
+
+// What the progress page ends up showing, from reports taken on the "user-interface" thread.
+struct Display {
+  int lastProgress = -1;
+  std::vector<int> statuses;
+  bool progressWentBackwards = false;
+
+  void Apply(const std::vector<Report>& batch) {
+    for (const Report& report : batch) {
+      if (report.kind == Report::Kind::Status) {
+        statuses.push_back(report.value);
+        continue;
+      }
+      if (report.value < lastProgress) progressWentBackwards = true;
+      lastProgress = report.value;
+    }
+  }
+};
+
+constexpr int kProgressCalls = 200000;
+
+// A download's worth of reports: many calls, each value of 5 to 85 many times over.
+void ReportLikeARun(ReportHandover& handover) {
+  handover.HandOverStatus(1);
+  handover.HandOverStatus(2);
+  for (int call = 0; call < kProgressCalls; ++call) handover.HandOverProgress(5 + call * 81 / kProgressCalls);
+  handover.HandOverStatus(3);
+  handover.HandOverStatus(4);
+  handover.HandOverStatus(5);
+  handover.HandOverStatus(10);
+}
+
+TEST(ReportHandoverThreads, EveryStatusArrivesInOrderWithFewWakes) {
+  WakeQueue queue;
+  ReportHandover handover([&] { queue.Post(); });
+  Display display;
+  std::thread worker([&] {
+    ReportLikeARun(handover);
+    queue.PostQuit();
+  });
+  while (queue.Wait()) display.Apply(handover.TakeBatch());
+  worker.join();
+  display.Apply(handover.TakeBatch());
+
+  EXPECT_EQ(display.statuses, (std::vector<int>{1, 2, 3, 4, 5, 10}));
+  EXPECT_EQ(display.lastProgress, 85);
+  EXPECT_FALSE(display.progressWentBackwards);
+  // 81 distinct values and 6 statuses at most, however fast the worker runs.
+  EXPECT_LE(queue.posted(), 87);
+}
+
+TEST(ReportHandoverThreads, CloseWhileTheWorkerReportsDropsTheRestSafely) {
+  for (int round = 0; round < 20; ++round) {
+    WakeQueue queue;
+    auto handover = std::make_shared<ReportHandover>([&queue] { queue.Post(); });
+    std::atomic<bool> started = false;
+    // The worker holds its own share, as the run's callbacks do, and outlives the "window".
+    std::thread worker([handover, &started, &queue] {
+      started = true;
+      ReportLikeARun(*handover);
+      queue.PostQuit();
+    });
+    while (!started) std::this_thread::yield();
+    queue.Wait();
+    handover->TakeBatch();
+    handover->Close();
+    const int postedAtClose = queue.posted();
+    handover.reset();
+    worker.join();
+    EXPECT_EQ(queue.posted(), postedAtClose);
+  }
+}
+
+}  // namespace
+}  // namespace wizard

@@ -1,0 +1,50 @@
+#include "report_handover.h"
+
+#include <utility>
+
+namespace wizard {
+
+ReportHandover::ReportHandover(std::function<void()> wake) : wake_(std::move(wake)) {}
+
+void ReportHandover::HandOverProgress(int value) {
+  std::lock_guard lock(mutex_);
+  if (closed_ || (lastWasProgress_ && lastProgress_ == value)) return;
+  lastWasProgress_ = true;
+  lastProgress_ = value;
+  if (!pending_.empty() && pending_.back().kind == Report::Kind::Progress) {
+    pending_.back().value = value;
+    return;
+  }
+  Append({Report::Kind::Progress, value});
+}
+
+void ReportHandover::HandOverStatus(int code) {
+  std::lock_guard lock(mutex_);
+  if (closed_) return;
+  // A status may change the bar and the text, so the next progress value is news again.
+  lastWasProgress_ = false;
+  Append({Report::Kind::Status, code});
+}
+
+// Called with the lock held: Close cannot slip in between the check and the wake,
+// so nothing is posted to a window that is already gone.
+void ReportHandover::Append(const Report& report) {
+  pending_.push_back(report);
+  if (wakePosted_) return;
+  wakePosted_ = true;
+  wake_();
+}
+
+std::vector<Report> ReportHandover::TakeBatch() {
+  std::lock_guard lock(mutex_);
+  wakePosted_ = false;
+  return std::exchange(pending_, {});
+}
+
+void ReportHandover::Close() {
+  std::lock_guard lock(mutex_);
+  closed_ = true;
+  pending_.clear();
+}
+
+}  // namespace wizard
