@@ -1,0 +1,17 @@
+// Extracts every entry of a ZIP archive into a directory.
+#pragma once
+
+#include <string>
+
+#include "winapi.h"
+
+// True when every entry was extracted. On failure `errorText` is replaced by
+// one of the extraction's messages ("param error code:01", "OpenZip error code 02 <path> <reason>",
+// "TSetUnzipBaseDir error code03", "TGetZipItem error code04", "TUnzipItem error code05");
+// on success it is left unchanged. Entries extracted before a failure stay.
+bool ExtractArchive(const std::string& archivePath, const std::string& destination, std::string& errorText);
+
+// The same, reading through a handle the caller opened (and closes), so that the
+// bytes extracted are the bytes the caller checked; `archivePath` names it in messages.
+bool ExtractArchive(HANDLE archiveFile, const std::string& archivePath, const std::string& destination,
+                    std::string& errorText);

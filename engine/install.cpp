@@ -1,0 +1,117 @@
+#include "install.h"
+
+#include <cstdio>
+
+#include "extract_archive.h"
+#include "file_download.h"
+#include "product_constants.h"
+#include "service_requests.h"
+#include "winapi.h"
+
+namespace {
+
+constexpr char kSystem[] = "win";
+constexpr int kVersionQueryAttempts = 5;
+
+int ElapsedSeconds(std::time_t startTime) { return static_cast<int>(std::time(nullptr) - startTime); }
+
+}  // namespace
+
+Install& Install::Instance() {
+  static Install instance;
+  return instance;
+}
+
+bool Install::Run(const std::string& productDirectory) {
+  ReportInstallStart(kSystem);
+  const std::time_t startTime = std::time(nullptr);
+  SendStatus(1);
+  const std::string downloadUrl = SettleDownloadUrl();
+  SendStatus(2);
+  ChooseArchivePath(productDirectory);
+  std::string errorText;
+  if (!DownloadArchive(downloadUrl, errorText)) return DownloadFailureEnding(errorText, startTime);
+  if (!FileExists(archivePath_)) return DownloadFailureEnding(errorText + " [file no exist]", startTime);
+  PrepareProductDirectory(productDirectory);
+  errorText = "unzip error 03";
+  if (!FileExists(archivePath_)) return DownloadFailureEnding(errorText, startTime);
+  ExtractIntoProductDirectory(productDirectory, errorText);
+  const std::string mainExecutablePath = productDirectory + product::kMainExecutableSuffix;
+  if (!FileExists(mainExecutablePath)) return ExtractionFailureEnding(errorText, startTime);
+  return FinishInstallation(mainExecutablePath, startTime);
+}
+
+void Install::ReportDownloadProgress(int percent) {
+  if (progressCallback_) progressCallback_(static_cast<int>(percent * 0.8 + 5.0), std::string());
+}
+
+void Install::SendStatus(int statusCode) {
+  if (statusCallback_) statusCallback_(statusCode);
+}
+
+// Up to five queries a second apart; the primary mirror when all of them failed.
+std::string Install::SettleDownloadUrl() {
+  for (int attempt = 0; attempt < kVersionQueryAttempts; ++attempt) {
+    std::string downloadUrl;
+    if (QueryDownloadUrl(downloadUrl) == 0) return downloadUrl;
+    Sleep(1000);
+  }
+  return endpoints::kPrimaryMirrorUrl;
+}
+
+void Install::ChooseArchivePath(const std::string& productDirectory) {
+  const std::string tempDirectory = GetTempDirectory();
+  archivePath_ = tempDirectory.empty() ? productDirectory + "\\" + product::kArchiveFileName
+                                       : tempDirectory + product::kArchiveFileName;
+}
+
+// Only a transport failure moves on to the next mirror; an HTTP error page is a completed download.
+// A failed attempt's partial file is deleted before the next one; the last one's stays.
+bool Install::DownloadArchive(const std::string& downloadUrl, std::string& errorText) {
+  errorText = "download error";
+  for (const std::string& url : {downloadUrl, endpoints::kSecondMirrorUrl, endpoints::kThirdMirrorUrl}) {
+    DeleteFileA(archivePath_.c_str());
+    if (DownloadToFile(url.c_str(), archivePath_.c_str(), errorText) == 0) return true;
+  }
+  return false;
+}
+
+void Install::PrepareProductDirectory(const std::string& productDirectory) {
+  if (systemSteps_.stopRunningProduct) systemSteps_.stopRunningProduct(product::kMainExecutableName);
+  ClearProductDirectory(productDirectory, false);
+  SendStatus(3);
+}
+
+void Install::ExtractIntoProductDirectory(const std::string& productDirectory, std::string& errorText) {
+  ExtractArchive(archivePath_, productDirectory, errorText);
+}
+
+bool Install::FinishInstallation(const std::string& mainExecutablePath, std::time_t startTime) {
+  DeleteFileA(archivePath_.c_str());
+  SendStatus(4);
+  if (systemSteps_.createDesktopShortcut) systemSteps_.createDesktopShortcut(mainExecutablePath, product::productName, 0);
+  SendStatus(5);
+  if (systemSteps_.registerInstallation) systemSteps_.registerInstallation();
+  SendStatus(10);
+  ReportInstallEnd(0, "success", ElapsedSeconds(startTime), kSystem);
+  return true;
+}
+
+bool Install::DownloadFailureEnding(const std::string& errorText, std::time_t startTime) {
+  SendStatus(-2);
+  ReportInstallEnd(1, errorText.c_str(), ElapsedSeconds(startTime), kSystem);
+  return false;
+}
+
+bool Install::ExtractionFailureEnding(std::string& errorText, std::time_t startTime) {
+  const std::uint32_t archiveSize = FileSizeOf(archivePath_);
+  const DWORD lastError = GetLastError();
+  char note[64];
+  std::snprintf(note, sizeof note, "GetLastError():%d size %u", static_cast<int>(lastError), archiveSize);
+  SendStatus(-3);
+  const int elapsedSeconds = ElapsedSeconds(startTime);
+  errorText += note;
+  ReportInstallEnd(1, errorText.c_str(), elapsedSeconds, kSystem);
+  DeleteFileA(archivePath_.c_str());
+  return false;
+}

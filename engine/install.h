@@ -1,0 +1,71 @@
+// One installation from start to end: reports, version query, download with
+// fall-over across the mirrors, clearing, extraction, shortcut and registration.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <string>
+
+class Install {
+ public:
+  using ProgressCallback = std::function<void(int value, const std::string& note)>;
+  using StatusCallback = std::function<void(int statusCode)>;
+
+  // The steps that belong to the operating-system side; the composition root sets them.
+  // An empty one does nothing.
+  struct SystemSteps {
+    std::function<void(const std::string& executableName)> stopRunningProduct;
+    std::function<void(const std::string& target, const std::string& name, int iconIndex)> createDesktopShortcut;
+    std::function<void()> registerInstallation;
+  };
+
+  // The process's one Install object, created on first use.
+  static Install& Instance();
+
+  virtual ~Install() = default;
+  Install(const Install&) = delete;
+  Install& operator=(const Install&) = delete;
+
+  void SetProgressCallback(ProgressCallback callback) { progressCallback_ = std::move(callback); }
+  void SetStatusCallback(StatusCallback callback) { statusCallback_ = std::move(callback); }
+  void SetSystemSteps(SystemSteps steps) { systemSteps_ = std::move(steps); }
+
+  // Runs the whole sequence for a product directory (no trailing separator); true on success.
+  // Status codes: 1, 2, then -2; or 3 then -2 or -3; or 3, 4, 5, 10.
+  bool Run(const std::string& productDirectory);
+
+  // Download completion 0..100 becomes a progress value 5..85.
+  void ReportDownloadProgress(int percent);
+
+  // Deletes every file below the directory except system, temporary and encrypted entries and,
+  // unless clearAll, the spared names; folders stay, links are removed and never followed. Returns 1.
+  int ClearProductDirectory(const std::string& directory, bool clearAll);
+
+  // The temporary directory ending in "\", or empty when there is none that fits MAX_PATH.
+  std::string GetTempDirectory();
+  bool FileExists(const std::string& path);
+  // Size in bytes, or 0 when the file's status cannot be read.
+  std::uint32_t FileSizeOf(const std::string& path);
+
+  // The archive path of the latest run.
+  const std::string& archivePath() const { return archivePath_; }
+
+ private:
+  Install() = default;
+
+  void SendStatus(int statusCode);
+  std::string SettleDownloadUrl();
+  void ChooseArchivePath(const std::string& productDirectory);
+  bool DownloadArchive(const std::string& downloadUrl, std::string& errorText);
+  void PrepareProductDirectory(const std::string& productDirectory);
+  void ExtractIntoProductDirectory(const std::string& productDirectory, std::string& errorText);
+  bool FinishInstallation(const std::string& mainExecutablePath, std::time_t startTime);
+  bool DownloadFailureEnding(const std::string& errorText, std::time_t startTime);
+  bool ExtractionFailureEnding(std::string& errorText, std::time_t startTime);
+
+  ProgressCallback progressCallback_;
+  StatusCallback statusCallback_;
+  std::string archivePath_;
+  SystemSteps systemSteps_;
+};
