@@ -1,0 +1,179 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/temp_prefix.h"
+#include "winapi.h"
+
+namespace {
+
+using testing_support::TempPrefix;
+
+std::string Contents(const std::string& hostPath) {
+  std::ifstream in(hostPath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteHostFile(const std::string& hostPath, const std::string& text) {
+  std::ofstream(hostPath, std::ios::binary) << text;
+}
+
+HANDLE Open(const char* path, DWORD access, DWORD share, DWORD disposition, DWORD flags = 0) {
+  return CreateFileA(path, access, share, nullptr, disposition, flags, nullptr);
+}
+
+TEST(FileIo, WritesReadsSeeksAndSizes) {
+  TempPrefix prefix;
+  HANDLE file = Open("C:\\data.bin", GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD count = 0;
+  ASSERT_TRUE(WriteFile(file, "0123456789", 10, &count, nullptr));
+  EXPECT_EQ(count, 10u);
+  LARGE_INTEGER size;
+  ASSERT_TRUE(GetFileSizeEx(file, &size));
+  EXPECT_EQ(size.QuadPart, 10);
+
+  LARGE_INTEGER distance, position;
+  distance.QuadPart = -4;
+  ASSERT_TRUE(SetFilePointerEx(file, distance, &position, FILE_END));
+  EXPECT_EQ(position.QuadPart, 6);
+  char buffer[8] = {};
+  ASSERT_TRUE(ReadFile(file, buffer, sizeof buffer, &count, nullptr));
+  EXPECT_EQ(std::string(buffer, count), "6789");
+  ASSERT_TRUE(ReadFile(file, buffer, sizeof buffer, &count, nullptr));
+  EXPECT_EQ(count, 0u) << "end of file reads nothing and succeeds";
+
+  LONG high = 0;
+  EXPECT_EQ(SetFilePointer(file, 2, &high, FILE_BEGIN), 2u);
+  EXPECT_EQ(high, 0);
+  EXPECT_TRUE(CloseHandle(file));
+  EXPECT_FALSE(ReadFile(file, buffer, 1, &count, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+
+  EXPECT_EQ(Open("C:\\data.bin", GENERIC_WRITE, 0, CREATE_NEW), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  EXPECT_EQ(Open("C:\\missing\\data.bin", GENERIC_READ, 0, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+  EXPECT_EQ(Open("C:\\missing.bin", GENERIC_READ, 0, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+// A reader that does not share writing keeps stand-in writers out until it closes.
+TEST(FileIo, ReaderSharingOnlyReadsKeepsWritersOut) {
+  TempPrefix prefix;
+  WriteHostFile(prefix.Host("C:\\archive.zip"), "original");
+  HANDLE reader = Open("C:\\archive.zip", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+
+  for (DWORD disposition : {OPEN_EXISTING, CREATE_ALWAYS, TRUNCATE_EXISTING}) {
+    EXPECT_EQ(Open("C:\\archive.zip", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, disposition),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION)) << disposition;
+  }
+  EXPECT_EQ(Contents(prefix.Host("C:\\archive.zip")), "original") << "a refused writer truncates nothing";
+
+  HANDLE secondReader = Open("C:\\archive.zip", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+  EXPECT_NE(secondReader, INVALID_HANDLE_VALUE) << "readers share with each other";
+  CloseHandle(secondReader);
+  CloseHandle(reader);
+
+  HANDLE writer = Open("C:\\archive.zip", GENERIC_WRITE, 0, CREATE_ALWAYS);
+  EXPECT_NE(writer, INVALID_HANDLE_VALUE);
+  CloseHandle(writer);
+
+  HANDLE sharing = Open("C:\\archive.zip", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+  writer = Open("C:\\archive.zip", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+  EXPECT_NE(writer, INVALID_HANDLE_VALUE) << "a reader that shares writing lets writers in";
+  CloseHandle(writer);
+  CloseHandle(sharing);
+}
+
+TEST(FileIo, ReadOnlyFilesRefuseWritersAndCreationAppliesAttributes) {
+  TempPrefix prefix;
+  HANDLE file = Open("C:\\locked.txt", GENERIC_WRITE, 0, CREATE_ALWAYS,
+                     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD count = 0;
+  EXPECT_TRUE(WriteFile(file, "kept", 4, &count, nullptr)) << "the creating handle stays writable";
+  CloseHandle(file);
+  EXPECT_EQ(GetFileAttributesA("C:\\locked.txt"),
+            static_cast<DWORD>(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+
+  for (DWORD disposition : {CREATE_ALWAYS, OPEN_EXISTING, TRUNCATE_EXISTING}) {
+    EXPECT_EQ(Open("C:\\locked.txt", GENERIC_WRITE, 0, disposition), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  }
+  EXPECT_EQ(Contents(prefix.Host("C:\\locked.txt")), "kept");
+  HANDLE reader = Open("C:\\locked.txt", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+  EXPECT_NE(reader, INVALID_HANDLE_VALUE);
+  CloseHandle(reader);
+}
+
+TEST(FileIo, OpenReparsePointNeverFollowsALink) {
+  TempPrefix prefix;
+  WriteHostFile(prefix.Host("C:\\target.txt"), "target");
+  ASSERT_EQ(::symlink(prefix.Host("C:\\target.txt").c_str(), prefix.Host("C:\\link.txt").c_str()), 0);
+
+  EXPECT_EQ(Open("C:\\link.txt", GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_FLAG_OPEN_REPARSE_POINT),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANT_RESOLVE_FILENAME));
+  EXPECT_EQ(Contents(prefix.Host("C:\\target.txt")), "target");
+}
+
+TEST(FileIo, SetsAccessAndModificationTimes) {
+  TempPrefix prefix;
+  HANDLE file = Open("C:\\dated.txt", GENERIC_WRITE, 0, CREATE_ALWAYS);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  // 2021-03-04 05:06:07.5 UTC and 2001-09-09 01:46:40 UTC as file times.
+  const ULONGLONG written = 1614834367ull * 10000000 + 5000000 + 116444736000000000ull;
+  const ULONGLONG accessed = 1000000000ull * 10000000 + 116444736000000000ull;
+  const FILETIME writeTime{static_cast<DWORD>(written), static_cast<DWORD>(written >> 32)};
+  const FILETIME accessTime{static_cast<DWORD>(accessed), static_cast<DWORD>(accessed >> 32)};
+  ASSERT_TRUE(SetFileTime(file, nullptr, &accessTime, &writeTime));
+  CloseHandle(file);
+  struct stat status {};
+  ASSERT_EQ(::stat(prefix.Host("C:\\dated.txt").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mtim.tv_sec, 1614834367);
+  EXPECT_EQ(status.st_mtim.tv_nsec, 500000000);
+  EXPECT_EQ(status.st_atim.tv_sec, 1000000000);
+}
+
+TEST(FileIo, DosTimesBecomeUtcByTheLocalZone) {
+  const char* previous = std::getenv("TZ");
+  const std::string saved = previous ? previous : "";
+  const struct {
+    const char* zone;
+    long long expectedUnix;
+  } cases[] = {
+      {"UTC0", 1614834366},                    // 2021-03-04 05:06:06 local
+      {"CET-1CEST,M3.5.0,M10.5.0/3", 1614830766},  // one hour ahead of UTC in March
+      {"EST5EDT,M3.2.0,M11.1.0", 1614852366},      // five hours behind
+  };
+  const WORD date = static_cast<WORD>(((2021 - 1980) << 9) | (3 << 5) | 4);
+  const WORD time = static_cast<WORD>((5 << 11) | (6 << 5) | 3);
+  for (const auto& c : cases) {
+    setenv("TZ", c.zone, 1);
+    tzset();
+    FILETIME local{}, utc{};
+    ASSERT_TRUE(DosDateTimeToFileTime(date, time, &local));
+    ASSERT_TRUE(LocalFileTimeToFileTime(&local, &utc));
+    const ULONGLONG ticks = (static_cast<ULONGLONG>(utc.dwHighDateTime) << 32) | utc.dwLowDateTime;
+    EXPECT_EQ(static_cast<long long>((ticks - 116444736000000000ull) / 10000000), c.expectedUnix) << c.zone;
+  }
+  FILETIME ignored{};
+  EXPECT_FALSE(DosDateTimeToFileTime(static_cast<WORD>((41 << 9) | (13 << 5) | 1), 0, &ignored)) << "month 13";
+  if (previous) {
+    setenv("TZ", saved.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
+}
+
+}  // namespace

@@ -1,0 +1,301 @@
+#include "win32/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <memory>
+
+#include "dos_attributes.h"
+#include "host_path.h"
+#include "missing_path.h"
+#include "win32/errors.h"
+#include "win32/files.h"
+#include "win32/handles.h"
+
+namespace win32 {
+namespace {
+
+struct OpenFile : KernelObject {
+  explicit OpenFile(int descriptor) : fd(descriptor) {}
+  ~OpenFile() override { ::close(fd); }
+  int fd;
+};
+
+OpenFile* FileOf(HANDLE handle) {
+  OpenFile* file = HandleAs<OpenFile>(handle);
+  if (file == nullptr) SetLastError(ERROR_INVALID_HANDLE);
+  return file;
+}
+
+// Overlapped I/O is not part of the stand-in.
+OpenFile* SynchronousFileOf(HANDLE handle, LPOVERLAPPED overlapped) {
+  if (overlapped != nullptr) {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return nullptr;
+  }
+  return FileOf(handle);
+}
+
+int AccessFlags(DWORD desiredAccess) {
+  const bool read = (desiredAccess & GENERIC_READ) != 0;
+  const bool write = (desiredAccess & GENERIC_WRITE) != 0;
+  if (read && write) return O_RDWR;
+  return write ? O_WRONLY : O_RDONLY;
+}
+
+// -1 for a disposition Win32 does not know.
+int DispositionFlags(DWORD disposition) {
+  switch (disposition) {
+    case CREATE_NEW: return O_CREAT | O_EXCL;
+    case CREATE_ALWAYS: return O_CREAT | O_TRUNC;
+    case OPEN_EXISTING: return 0;
+    case OPEN_ALWAYS: return O_CREAT;
+    case TRUNCATE_EXISTING: return O_TRUNC;
+    default: return -1;
+  }
+}
+
+bool ChangesData(DWORD desiredAccess, DWORD disposition) {
+  return (desiredAccess & GENERIC_WRITE) != 0 || disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING;
+}
+
+// Root ignores permission bits, Windows does not: an existing read-only file
+// refuses writers whoever asks.
+bool IsReadOnlyFile(const std::string& hostPath, bool followLink) {
+  struct stat status {};
+  const int result = followLink ? ::stat(hostPath.c_str(), &status) : ::lstat(hostPath.c_str(), &status);
+  return result == 0 && S_ISREG(status.st_mode) && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool Exists(const std::string& hostPath) {
+  struct stat status {};
+  return ::lstat(hostPath.c_str(), &status) == 0;
+}
+
+// A file that the call creates or replaces takes the attributes asked for.
+bool ApplyAttributes(int fd, const std::string& hostPath, DWORD attributes) {
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0 && ::fchmod(fd, 0444) != 0) {
+    SetLastErrorFromErrno();
+    return false;
+  }
+  return StoreAttributes(hostPath, attributes);
+}
+
+flock WholeFile(short type) {
+  flock lock{};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  return lock;
+}
+
+// True when another open holds the file against writers.
+bool HeldAgainstWriters(int fd) {
+  flock probe = WholeFile(F_WRLCK);
+  return ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+}
+
+bool KeepWritersOut(int fd) {
+  flock lock = WholeFile(F_RDLCK);
+  return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+constexpr std::int64_t kEpochDifference = 116444736000000000LL;  // 1601-01-01 to 1970-01-01 in 100 ns
+constexpr std::int64_t kTicksPerSecond = 10000000LL;
+
+std::int64_t Ticks(const FILETIME& time) {
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
+}
+
+FILETIME FileTimeOf(std::int64_t ticks) {
+  const auto value = static_cast<std::uint64_t>(ticks);
+  return FILETIME{static_cast<DWORD>(value & 0xFFFFFFFFu), static_cast<DWORD>(value >> 32)};
+}
+
+timespec TimespecOf(const FILETIME* time) {
+  if (time == nullptr) return timespec{0, UTIME_OMIT};
+  const std::int64_t sinceEpoch = Ticks(*time) - kEpochDifference;
+  std::int64_t seconds = sinceEpoch / kTicksPerSecond;
+  std::int64_t remainder = sinceEpoch % kTicksPerSecond;
+  if (remainder < 0) {
+    remainder += kTicksPerSecond;
+    --seconds;
+  }
+  return timespec{static_cast<time_t>(seconds), static_cast<long>(remainder * 100)};
+}
+
+}  // namespace
+}  // namespace win32
+
+HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, LPSECURITY_ATTRIBUTES,
+                          DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes, HANDLE hTemplateFile) {
+  using namespace win32;
+  const int disposition = DispositionFlags(dwCreationDisposition);
+  if (lpFileName == nullptr || disposition < 0 || hTemplateFile != nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_HANDLE_VALUE;
+  }
+  const std::string hostPath = HostPathOrError(lpFileName);
+  if (hostPath.empty()) return INVALID_HANDLE_VALUE;
+  const bool followLink = (dwFlagsAndAttributes & FILE_FLAG_OPEN_REPARSE_POINT) == 0;
+  if (ChangesData(dwDesiredAccess, dwCreationDisposition) && IsReadOnlyFile(hostPath, followLink)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
+  // Truncation waits until the sharing check has passed.
+  const int flags = AccessFlags(dwDesiredAccess) | (disposition & ~O_TRUNC) | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
+  const bool replaces = dwCreationDisposition == CREATE_ALWAYS || !Exists(hostPath);
+  const int fd = ::open(hostPath.c_str(), flags, 0666);
+  if (fd < 0) {
+    SetLastErrorForPath(hostPath, errno);
+    return INVALID_HANDLE_VALUE;
+  }
+  auto file = std::make_unique<OpenFile>(fd);
+  if ((dwDesiredAccess & GENERIC_WRITE) != 0 && HeldAgainstWriters(fd)) {
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return INVALID_HANDLE_VALUE;
+  }
+  if ((dwDesiredAccess & GENERIC_READ) != 0 && (dwShareMode & FILE_SHARE_WRITE) == 0 && !KeepWritersOut(fd)) {
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return INVALID_HANDLE_VALUE;
+  }
+  if ((disposition & O_TRUNC) != 0 && ::ftruncate(fd, 0) != 0) {
+    SetLastErrorFromErrno();
+    return INVALID_HANDLE_VALUE;
+  }
+  if ((disposition & O_CREAT) != 0 && replaces && !ApplyAttributes(fd, hostPath, dwFlagsAndAttributes)) {
+    return INVALID_HANDLE_VALUE;
+  }
+  SetLastError(ERROR_SUCCESS);
+  return RegisterHandle(std::move(file));
+}
+
+BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
+                     LPOVERLAPPED lpOverlapped) {
+  if (lpNumberOfBytesRead) *lpNumberOfBytesRead = 0;
+  win32::OpenFile* file = win32::SynchronousFileOf(hFile, lpOverlapped);
+  if (file == nullptr) return FALSE;
+  ssize_t read;
+  do {
+    read = ::read(file->fd, lpBuffer, nNumberOfBytesToRead);
+  } while (read < 0 && errno == EINTR);
+  if (read < 0) {
+    win32::SetLastErrorFromErrno();
+    return FALSE;
+  }
+  if (lpNumberOfBytesRead) *lpNumberOfBytesRead = static_cast<DWORD>(read);
+  return TRUE;
+}
+
+BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDWORD lpNumberOfBytesWritten,
+                      LPOVERLAPPED lpOverlapped) {
+  if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = 0;
+  win32::OpenFile* file = win32::SynchronousFileOf(hFile, lpOverlapped);
+  if (file == nullptr) return FALSE;
+  const auto* bytes = static_cast<const char*>(lpBuffer);
+  DWORD written = 0;
+  while (written < nNumberOfBytesToWrite) {
+    const ssize_t result = ::write(file->fd, bytes + written, nNumberOfBytesToWrite - written);
+    if (result < 0 && errno == EINTR) continue;
+    if (result < 0) {
+      win32::SetLastErrorFromErrno();
+      if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = written;
+      return FALSE;
+    }
+    written += static_cast<DWORD>(result);
+  }
+  if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = written;
+  return TRUE;
+}
+
+BOOL WINAPI SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove, PLARGE_INTEGER lpNewFilePointer,
+                             DWORD dwMoveMethod) {
+  win32::OpenFile* file = win32::FileOf(hFile);
+  if (file == nullptr) return FALSE;
+  int whence;
+  switch (dwMoveMethod) {
+    case FILE_BEGIN: whence = SEEK_SET; break;
+    case FILE_CURRENT: whence = SEEK_CUR; break;
+    case FILE_END: whence = SEEK_END; break;
+    default: SetLastError(ERROR_INVALID_PARAMETER); return FALSE;
+  }
+  const off_t position = ::lseek(file->fd, static_cast<off_t>(liDistanceToMove.QuadPart), whence);
+  if (position < 0) {
+    win32::SetLastErrorFromErrno();
+    return FALSE;
+  }
+  if (lpNewFilePointer) lpNewFilePointer->QuadPart = position;
+  return TRUE;
+}
+
+DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveHigh, DWORD dwMoveMethod) {
+  LARGE_INTEGER distance;
+  distance.QuadPart = lpDistanceToMoveHigh
+                          ? static_cast<LONGLONG>((static_cast<std::uint64_t>(static_cast<DWORD>(*lpDistanceToMoveHigh)) << 32) |
+                                                  static_cast<DWORD>(lDistanceToMove))
+                          : static_cast<LONGLONG>(lDistanceToMove);
+  LARGE_INTEGER position;
+  if (!SetFilePointerEx(hFile, distance, &position, dwMoveMethod)) return INVALID_SET_FILE_POINTER;
+  if (lpDistanceToMoveHigh) *lpDistanceToMoveHigh = position.u.HighPart;
+  SetLastError(ERROR_SUCCESS);
+  return position.u.LowPart;
+}
+
+BOOL WINAPI GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize) {
+  win32::OpenFile* file = win32::FileOf(hFile);
+  if (file == nullptr) return FALSE;
+  struct stat status {};
+  if (::fstat(file->fd, &status) != 0) {
+    win32::SetLastErrorFromErrno();
+    return FALSE;
+  }
+  lpFileSize->QuadPart = status.st_size;
+  return TRUE;
+}
+
+BOOL WINAPI SetFileTime(HANDLE hFile, const FILETIME*, const FILETIME* lpLastAccessTime,
+                        const FILETIME* lpLastWriteTime) {
+  win32::OpenFile* file = win32::FileOf(hFile);
+  if (file == nullptr) return FALSE;
+  const timespec times[2] = {win32::TimespecOf(lpLastAccessTime), win32::TimespecOf(lpLastWriteTime)};
+  if (::futimens(file->fd, times) != 0) {
+    win32::SetLastErrorFromErrno();
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL WINAPI DosDateTimeToFileTime(WORD wFatDate, WORD wFatTime, LPFILETIME lpFileTime) {
+  tm fields{};
+  fields.tm_year = 80 + (wFatDate >> 9);
+  fields.tm_mon = ((wFatDate >> 5) & 0x0F) - 1;
+  fields.tm_mday = wFatDate & 0x1F;
+  fields.tm_hour = wFatTime >> 11;
+  fields.tm_min = (wFatTime >> 5) & 0x3F;
+  fields.tm_sec = (wFatTime & 0x1F) * 2;
+  if (fields.tm_mon < 0 || fields.tm_mon > 11 || fields.tm_mday < 1 || fields.tm_hour > 23 || fields.tm_min > 59 ||
+      fields.tm_sec > 59) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const std::int64_t seconds = ::timegm(&fields);
+  *lpFileTime = win32::FileTimeOf(seconds * win32::kTicksPerSecond + win32::kEpochDifference);
+  return TRUE;
+}
+
+BOOL WINAPI LocalFileTimeToFileTime(const FILETIME* lpLocalFileTime, LPFILETIME lpFileTime) {
+  const std::int64_t ticks = win32::Ticks(*lpLocalFileTime) - win32::kEpochDifference;
+  const time_t wallSeconds = static_cast<time_t>(ticks / win32::kTicksPerSecond);
+  tm fields{};
+  if (::gmtime_r(&wallSeconds, &fields) == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  fields.tm_isdst = -1;
+  const time_t utcSeconds = ::mktime(&fields);
+  const std::int64_t offset = static_cast<std::int64_t>(utcSeconds) - wallSeconds;
+  *lpFileTime = win32::FileTimeOf(win32::Ticks(*lpLocalFileTime) + offset * win32::kTicksPerSecond);
+  return TRUE;
+}
