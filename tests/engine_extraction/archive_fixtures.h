@@ -1,0 +1,28 @@
+// Making real archives and signatures for the extraction tests with the public
+// tools (Info-ZIP zip, Python's zipfile, minisign), and reading back results.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace fixtures {
+
+// Runs a command through the shell; its exit status.
+int Run(const std::string& command);
+// Runs a Python program (zipfile, os and time already imported) in `directory`.
+int RunPython(const std::string& directory, const std::string& program);
+// The argument quoted for the shell.
+std::string Quoted(const std::string& text);
+
+std::string ReadHostFile(const std::string& hostPath);
+void WriteHostFile(const std::string& hostPath, const std::string& bytes);
+// Every path below `hostDirectory`, relative, sorted; directories end in "/".
+std::vector<std::string> TreeOf(const std::string& hostDirectory);
+
+// A minisign key pair without a password in `directory` (key.pub, key.sec);
+// the base64 line of the public key.
+std::string MakeSigningKey(const std::string& directory, const std::string& stem = "key");
+// Signs `file` into `file`.minisig: prehashed by default, legacy with `legacy`.
+void Sign(const std::string& file, const std::string& secretKey, bool legacy = false);
+
+}  // namespace fixtures
