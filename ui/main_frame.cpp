@@ -1,0 +1,270 @@
+#include "main_frame.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "chosen_directory.h"
+#include "install.h"
+#include "install_directory.h"
+#include "browser.h"
+#include "process_control.h"
+#include "product_constants.h"
+#include "registration.h"
+#include "status_display.h"
+#include "toolkit/container.h"
+#include "toolkit/progress.h"
+#include "winapi.h"
+
+namespace wizard {
+namespace {
+
+constexpr char kDefaultDirectory[] = "C:\\Program Files (x86)";
+constexpr char kFolderPickerTitle[] = "Please select the installation directory";
+constexpr std::size_t kFolderPickerBufferSize = 4096;
+
+enum Page { kConfigurationPage = 0, kProgressPage = 1, kFinishPage = 2 };
+
+}  // namespace
+
+MainFrame::MainFrame() : directory(kDefaultDirectory) {
+  std::string previousDirectory;
+  std::string previousVersion;
+  if (system_integration::ReadPreviousInstallation(previousDirectory, previousVersion) == 0) {
+    directory = previousDirectory;
+  }
+}
+
+MainFrame::~MainFrame() {
+  PostQuitMessage(0);
+  JoinWorker();
+}
+
+LPCSTR MainFrame::GetWindowClassName() const { return product::kMainWindowClassName; }
+
+LRESULT MainFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_TIMER:
+      AdvanceSlideshow(wParam);
+      break;
+    case kReportsHandedOver:
+      DrainReports();
+      return 0;
+    case WM_CLOSE:
+      if (RefusesSystemClose()) return 0;
+      break;
+  }
+  return WindowImplBase::HandleMessage(message, wParam, lParam);
+}
+
+void MainFrame::OnFinalMessage(HWND hwnd) {
+  WindowImplBase::OnFinalMessage(hwnd);
+  if (handover_) handover_->Close();
+  delete this;
+}
+
+void MainFrame::InitWindow() { SetControlText("edit_dir", directory); }
+
+// Neither Escape nor Return closes the wizard; the key goes on to the focused control.
+LRESULT MainFrame::ResponseDefaultKeyEvent(WPARAM) { return 0; }
+
+void MainFrame::Notify(const toolkit::Notification& notification) {
+  if (notification.type == "click" && notification.sender) HandleClick(notification.sender);
+}
+
+void MainFrame::HandleClick(toolkit::Control* sender) {
+  const std::string& name = sender->GetName();
+  if (name == "btn_close") {
+    SetControlEnabled("btn_close", false);
+    TheSmartMessageBox().Open(WhileAlive(&MainFrame::HandleExitAnswer));
+  } else if (name == "btn_min" || name == "btn_hide") {
+    Minimize();
+  } else if (name == "btn_EULA") {
+    SetControlEnabled("btn_EULA", false);
+    TheEulaTxt().Open(WhileAlive(&MainFrame::HandleLicenseWindowClosed));
+  } else if (name == "btn_show_more") {
+    ShowPathArea();
+  } else if (name == "btn_hide_more") {
+    HidePathArea();
+  } else if (name == "btn_select_dir") {
+    PickFolder();
+  } else if (name == "btn_install") {
+    StartInstall();
+  } else if (name == "btn_exec") {
+    LaunchProductAndClose();
+  }
+}
+
+void MainFrame::ShowPathArea() {
+  pathAreaShown = true;
+  SetControlVisible("more_config_info", true);
+  ChangeHeightTo(CurrentHeight() + kPathAreaHeight);
+  SetControlVisible("btn_show_more", false);
+  SetControlVisible("btn_hide_more", true);
+}
+
+void MainFrame::HidePathArea() {
+  pathAreaShown = false;
+  ChangeHeightTo(CurrentHeight() - kPathAreaHeight);
+  SetControlVisible("btn_hide_more", false);
+  SetControlVisible("btn_show_more", true);
+  SetControlVisible("more_config_info", false);
+}
+
+void MainFrame::PickFolder() {
+  char path[kFolderPickerBufferSize] = {};
+  BROWSEINFOA info = {};
+  info.pszDisplayName = path;
+  info.lpszTitle = kFolderPickerTitle;
+  info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT;
+  LPITEMIDLIST picked = SHBrowseForFolderA(&info);
+  if (!picked) return;
+  const BOOL converted = SHGetPathFromIDListA(picked, path);
+  CoTaskMemFree(picked);
+  if (converted) SetControlText("edit_dir", path);
+}
+
+void MainFrame::StartInstall() {
+  const toolkit::Control* field = FindControl("edit_dir");
+  const std::string directoryText = field ? field->GetText() : std::string();
+  if (!PrepareInstallDirectory(directoryText)) {
+    ThePathMessageBox().Open();
+    return;
+  }
+  if (pathAreaShown) HidePathArea();
+  SetTimer(GetHWND(), kSlideshowTimerId, kSlideshowPeriodMs, nullptr);
+  SetControlVisible("btn_close", false);
+  SetControlVisible("btn_min", false);
+  SetControlText("progress_tip", kInstallStartingText);
+  handover_ = std::make_shared<ReportHandover>(
+      [window = GetHWND()] { PostMessageA(window, kReportsHandedOver, 0, 0); });
+  workerThread = std::thread(&MainFrame::InstallThreadBody, this, directoryText);
+  SelectPage(kProgressPage);
+}
+
+void MainFrame::InstallThreadBody(std::string directoryText) {
+  product::chosenDirectory = directoryText;
+  const std::string productDirectory = directoryText + product::kProductFolderSuffix;
+  directory = productDirectory;
+  // The callbacks hold the hand-over, never the window: Install outlives the window.
+  Install& install = Install::Instance();
+  install.SetProgressCallback(
+      [handover = handover_](int value, const std::string&) { handover->HandOverProgress(value); });
+  install.SetStatusCallback([handover = handover_](int statusCode) { handover->HandOverStatus(statusCode); });
+  install.Run(productDirectory);
+}
+
+void MainFrame::DrainReports() {
+  if (!handover_) return;
+  for (const Report& report : handover_->TakeBatch()) {
+    if (report.kind == Report::Kind::Progress) {
+      ShowInstallProgress(report.value, std::string());
+    } else {
+      ShowInstallStatus(report.value);
+    }
+  }
+}
+
+void MainFrame::ShowInstallProgress(int value, const std::string&) {
+  if (auto* bar = FindControlAs<toolkit::Progress>("slr_progress")) bar->SetValue(value);
+  SetControlText("progress_tip", PercentText(value));
+}
+
+void MainFrame::ShowInstallStatus(int statusCode) {
+  const StatusDisplay display = DisplayForStatus(statusCode);
+  if (display.progressValue) ShowInstallProgress(*display.progressValue, std::string());
+  if (display.failureText) {
+    runEnded_ = true;
+    SetControlText("progress_tip", *display.failureText);
+  }
+  if (display.opensDownloadGuide) system_integration::OpenInDefaultBrowser(endpoints::kDownloadGuideUrl.c_str());
+  if (display.finishes) {
+    runEnded_ = true;
+    Finish();
+  }
+}
+
+void MainFrame::Finish() {
+  KillTimer(GetHWND(), kSlideshowTimerId);
+  ChangeHeightTo(kFinishPageHeight);
+  SelectPage(kFinishPage);
+  SetControlVisible("btn_close", true);
+  SetControlVisible("btn_min", true);
+  SendMessageA(GetHWND(), WM_SYSCOMMAND, SC_RESTORE, 0);
+}
+
+void MainFrame::AdvanceSlideshow(UINT_PTR timerId) {
+  if (timerId != kSlideshowTimerId) return;
+  slideshowIndex = slideshowIndex + 1 > 1 ? 0 : slideshowIndex + 1;
+  char description[260];
+  std::snprintf(description, sizeof description, "file='bg%d.jpg'", slideshowIndex);
+  if (toolkit::Control* picture = FindControl("progress_png")) picture->SetBkImage(description);
+}
+
+void MainFrame::HandleExitAnswer(bool yes) {
+  if (!yes) {
+    SetControlEnabled("btn_close", true);
+    return;
+  }
+  JoinWorker();
+  Close(1);
+}
+
+void MainFrame::HandleLicenseWindowClosed(bool) { SetControlEnabled("btn_EULA", true); }
+
+void MainFrame::LaunchProductAndClose() {
+  const std::string executablePath = directory + product::kMainExecutableSuffix;
+  system_integration::LaunchProduct(executablePath.c_str(), directory.c_str());
+  JoinWorker();
+  Close(1);
+}
+
+// The system's close (Alt+F4, the taskbar) while a worker exists: refused while the
+// run goes on, since its end must still be shown; once it has shown its end, the
+// worker is joined and the window closes.
+bool MainFrame::RefusesSystemClose() {
+  if (!workerThread.joinable()) return false;
+  if (!runEnded_) return true;
+  JoinWorker();
+  return false;
+}
+
+void MainFrame::JoinWorker() {
+  if (workerThread.joinable()) workerThread.join();
+}
+
+int MainFrame::CurrentHeight() const {
+  RECT rect;
+  GetWindowRect(GetHWND(), &rect);
+  return rect.bottom - rect.top;
+}
+
+// Keeps the left and top edges and the width.
+void MainFrame::ChangeHeightTo(int height) {
+  RECT rect;
+  GetWindowRect(GetHWND(), &rect);
+  MoveWindow(GetHWND(), rect.left, rect.top, rect.right - rect.left, height, TRUE);
+}
+
+void MainFrame::SetControlText(const char* name, const std::string& text) {
+  if (toolkit::Control* control = FindControl(name)) control->SetText(text);
+}
+
+void MainFrame::SetControlVisible(const char* name, bool visible) {
+  if (toolkit::Control* control = FindControl(name)) control->SetVisible(visible);
+}
+
+void MainFrame::SetControlEnabled(const char* name, bool enabled) {
+  if (toolkit::Control* control = FindControl(name)) control->SetEnabled(enabled);
+}
+
+void MainFrame::SelectPage(int index) {
+  if (auto* tabs = FindControlAs<toolkit::TabLayout>("wizard_setup_tab")) tabs->SelectItem(index);
+}
+
+ResultCallback MainFrame::WhileAlive(void (MainFrame::*handler)(bool)) {
+  return [this, alive = std::weak_ptr<int>(alive_), handler](bool result) {
+    if (alive.lock()) (this->*handler)(result);
+  };
+}
+
+}  // namespace wizard

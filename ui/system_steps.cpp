@@ -1,0 +1,22 @@
+#include "system_steps.h"
+
+#include "install.h"
+#include "process_control.h"
+#include "registration.h"
+#include "shortcut.h"
+
+namespace wizard {
+
+void WireSystemSteps(Install& install) {
+  Install::SystemSteps steps;
+  steps.stopRunningProduct = [](const std::string& executableName) {
+    system_integration::StopRunningProduct(executableName.c_str());
+  };
+  steps.createDesktopShortcut = [](const std::string& target, const std::string& name, int iconIndex) {
+    system_integration::CreateDesktopShortcut(target.c_str(), name.c_str(), iconIndex);
+  };
+  steps.registerInstallation = [] { system_integration::RegisterInstallation(); };
+  install.SetSystemSteps(std::move(steps));
+}
+
+}  // namespace wizard

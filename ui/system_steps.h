@@ -1,0 +1,11 @@
+// The install run's operating-system steps, supplied by the wizard as composition root.
+#pragma once
+
+class Install;
+
+namespace wizard {
+
+// Stopping running copies, the desktop shortcut and the registration, from system/.
+void WireSystemSteps(Install& install);
+
+}  // namespace wizard
