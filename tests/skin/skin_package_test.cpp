@@ -1,0 +1,271 @@
+// Checks the built skin package as the toolkit will meet it: the container, every image
+// decoded at its stated size, every layout parsed, and the two documents' line structure.
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gtest/gtest.h>
+#include <minizip/unzip.h>
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Entry {
+  std::string name;
+  int method = 0;
+  unsigned long flag = 0;
+  std::string bytes;
+};
+
+struct Package {
+  bool opened = false;
+  unsigned long comment_size = 0;
+  std::map<std::string, Entry> entries;  // keyed by the lower-case name
+};
+
+std::string lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+bool read_current(unzFile zip, Entry& entry) {
+  char name[512];
+  unz_file_info64 info{};
+  if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
+  entry.name = name;
+  entry.method = static_cast<int>(info.compression_method);
+  entry.flag = info.flag;
+  entry.bytes.resize(info.uncompressed_size);
+  if (unzOpenCurrentFile(zip) != UNZ_OK) return false;
+  const int read = unzReadCurrentFile(zip, entry.bytes.data(), static_cast<unsigned>(entry.bytes.size()));
+  return unzCloseCurrentFile(zip) == UNZ_OK && read == static_cast<int>(entry.bytes.size());
+}
+
+Package read_package(const char* path) {
+  Package package;
+  unzFile zip = unzOpen64(path);
+  if (zip == nullptr) return package;
+  unz_global_info64 global{};
+  bool ok = unzGetGlobalInfo64(zip, &global) == UNZ_OK;
+  package.comment_size = global.size_comment;
+  for (int status = unzGoToFirstFile(zip); ok && status == UNZ_OK; status = unzGoToNextFile(zip)) {
+    Entry entry;
+    ok = read_current(zip, entry);
+    package.entries[lower(entry.name)] = entry;
+  }
+  package.opened = ok && unzClose(zip) == UNZ_OK;
+  return package;
+}
+
+const Package& package() {
+  static const Package read = read_package(SKIN_PACKAGE);
+  return read;
+}
+
+const Entry* find(const std::string& name) {
+  auto it = package().entries.find(lower(name));
+  return it == package().entries.end() ? nullptr : &it->second;
+}
+
+struct Layout {
+  const char* name;
+  const char* root;
+  bool byte_order_mark;
+};
+
+const Layout kLayouts[] = {
+    {"install.xml", "Window", true},           {"configpage.xml", "Windows", true},
+    {"installingpage.xml", "Windows", true},   {"finishpage.xml", "Windows", true},
+    {"msgBox.xml", "Window", false},           {"pathmsgbox.xml", "Window", false},
+    {"eula.xml", "Window", false},             {"privacypolicy.xml", "Window", false},
+    {"default.xml", "ScrollbarConfig", false},
+};
+
+struct Image {
+  const char* name;
+  int width;
+  int height;
+};
+
+const Image kImages[] = {
+    {"install_bk.png", 655, 269},       {"finish_bk.png", 655, 339},
+    {"logo_84_84.png", 84, 84},         {"logo_zi.png", 103, 26},
+    {"bg0.jpg", 656, 325},              {"bg1.jpg", 656, 325},
+    {"b_260_42.png", 260, 42},          {"b_260_42_h.png", 260, 42},
+    {"bb_260_40.png", 260, 42},         {"bb_260_40_h.png", 260, 42},
+    {"min.png", 25, 25},                {"min_h.png", 25, 25},
+    {"min_p.png", 25, 25},              {"close_n.png", 25, 25},
+    {"close_h.png", 25, 25},            {"close_p.png", 25, 25},
+    {"close_l.png", 9, 7},              {"close2.png", 14, 14},
+    {"head.png", 600, 32},              {"arrow_down.png", 7, 6},
+    {"arrow_down_hover.png", 7, 6},     {"arrow_up.png", 7, 6},
+    {"arrow_up_hover.png", 7, 6},       {"pathline.png", 495, 35},
+    {"modify.png", 104, 35},            {"modify_pressed.png", 104, 35},
+    {"hide.png", 104, 35},              {"hide_pressed.png", 104, 35},
+    {"hide_disable.png", 104, 36},      {"process_top.png", 490, 4},
+    {"msgWarning.png", 51, 51},         {"warning.png", 49, 48},
+    {"sho.png", 67, 27},                {"ok.png", 67, 27},
+    {"ok_ho.png", 67, 27},              {"scroll.png", 8, 50},
+    // In the package although no layout draws them.
+    {"arrow_down_disable.png", 8, 7},   {"arrow_down_pressed.png", 7, 6},
+    {"arrow_up_disable.png", 8, 7},     {"arrow_up_pressed.png", 7, 6},
+    {"edit.png", 224, 30},              {"error.png", 67, 27},
+    {"error_ho.png", 67, 27},           {"line.png", 656, 2},
+    {"logo_line.png", 107, 28},         {"min2.png", 14, 14},
+    {"process_bottom.png", 420, 3},     {"uninst_process_bottom.png", 420, 3},
+    {"uninst_process_top.png", 420, 3},
+};
+
+bool ends_with(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+TEST(SkinPackage, IsOneFlatDeflatedArchiveOfExactlyTheNamedFiles) {
+  ASSERT_TRUE(package().opened) << SKIN_PACKAGE;
+  EXPECT_EQ(package().comment_size, 0u);
+  std::set<std::string> expected;
+  for (const Layout& layout : kLayouts) expected.insert(layout.name);
+  for (const Image& image : kImages) expected.insert(image.name);
+  std::set<std::string> stored;
+  for (const auto& [key, entry] : package().entries) {
+    stored.insert(entry.name);
+    EXPECT_EQ(entry.method, Z_DEFLATED) << entry.name;
+    EXPECT_EQ(entry.flag & 1u, 0u) << entry.name << " is encrypted";
+    EXPECT_EQ(entry.name.find_first_of("/\\"), std::string::npos) << entry.name;
+    EXPECT_FALSE(entry.bytes.empty()) << entry.name;
+  }
+  EXPECT_EQ(stored, expected);
+  EXPECT_EQ(stored.size(), 58u);
+}
+
+TEST(SkinPackage, ImagesDecodeInTheirFormatAtTheirStatedSizes) {
+  for (const Image& image : kImages) {
+    SCOPED_TRACE(image.name);
+    const Entry* entry = find(image.name);
+    ASSERT_NE(entry, nullptr);
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    const bool decoded =
+        gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(entry->bytes.data()), entry->bytes.size(),
+                                nullptr) &&
+        gdk_pixbuf_loader_close(loader, nullptr);
+    GdkPixbuf* pixbuf = decoded ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+    GdkPixbufFormat* format = gdk_pixbuf_loader_get_format(loader);
+    gchar* format_name = format ? gdk_pixbuf_format_get_name(format) : nullptr;
+    EXPECT_STREQ(format_name, ends_with(image.name, ".jpg") ? "jpeg" : "png");
+    ASSERT_NE(pixbuf, nullptr);
+    EXPECT_EQ(gdk_pixbuf_get_width(pixbuf), image.width);
+    EXPECT_EQ(gdk_pixbuf_get_height(pixbuf), image.height);
+    g_free(format_name);
+    g_object_unref(loader);
+  }
+}
+
+TEST(SkinPackage, LayoutsParseWithTheirRootAndByteOrderMark) {
+  for (const Layout& layout : kLayouts) {
+    SCOPED_TRACE(layout.name);
+    const Entry* entry = find(layout.name);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->bytes.rfind("\xEF\xBB\xBF", 0) == 0, layout.byte_order_mark);
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed = document.load_buffer(entry->bytes.data(), entry->bytes.size());
+    ASSERT_TRUE(parsed) << parsed.description() << " at byte " << parsed.offset;
+    EXPECT_STREQ(document.document_element().name(), layout.root);
+  }
+}
+
+// The file named by an image description: "name.png" or "file='name.png' dest='...'".
+std::string described_file(const std::string& description) {
+  static const std::regex quoted("file='([^']*)'");
+  std::smatch match;
+  return std::regex_search(description, match, quoted) ? match[1].str() : description;
+}
+
+void collect_images(const pugi::xml_node& node, std::set<std::string>& names) {
+  static const std::regex in_default("file='([^']*)'");
+  for (const pugi::xml_attribute& attribute : node.attributes()) {
+    const std::string name = attribute.name();
+    const std::string value = attribute.value();
+    if (std::string(node.name()) == "Default" && name == "value") {
+      for (std::sregex_iterator it(value.begin(), value.end(), in_default), end; it != end; ++it)
+        names.insert((*it)[1].str());
+    } else if (ends_with(name, "image") && !value.empty()) {
+      names.insert(described_file(value));
+    }
+  }
+  for (const pugi::xml_node& child : node.children()) collect_images(child, names);
+}
+
+TEST(SkinPackage, EveryImageALayoutNamesIsPackedButTheFourKnownAbsentOnes) {
+  std::set<std::string> missing;
+  for (const Layout& layout : kLayouts) {
+    const Entry* entry = find(layout.name);
+    ASSERT_NE(entry, nullptr) << layout.name;
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_buffer(entry->bytes.data(), entry->bytes.size())) << layout.name;
+    std::set<std::string> named;
+    collect_images(document, named);
+    for (const std::string& image : named)
+      if (find(image) == nullptr) missing.insert(image);
+  }
+  const std::set<std::string> absent = {"arrow_down_preesed.png", "arrow_up_preesed.png", "b_216_64_disable.png",
+                                        "scroll1.png"};
+  EXPECT_EQ(missing, absent);
+}
+
+struct Document {
+  const char* name;
+  int body_lines;
+  int blank_body_lines;
+  int headings;
+  int blank_headings;
+};
+
+size_t characters(const std::string& utf8) {
+  return static_cast<size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+TEST(SkinPackage, DocumentsKeepTheirLineStructure) {
+  const Document documents[] = {{"eula.xml", 402, 35, 0, 0}, {"privacypolicy.xml", 215, 27, 28, 3}};
+  for (const Document& expected : documents) {
+    SCOPED_TRACE(expected.name);
+    const Entry* entry = find(expected.name);
+    ASSERT_NE(entry, nullptr);
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_buffer(entry->bytes.data(), entry->bytes.size()));
+    const pugi::xml_node list = document.select_node("/Window/VerticalLayout/VerticalLayout").node();
+    std::vector<pugi::xml_node> labels(list.children("Label").begin(), list.children("Label").end());
+    ASSERT_EQ(labels.size(), static_cast<size_t>(2 + expected.body_lines + expected.headings));
+    EXPECT_STREQ(labels[0].attribute("font").value(), "6");
+    EXPECT_STRNE(labels[0].attribute("text").value(), "");
+    EXPECT_STREQ(labels[1].attribute("text").value(), "");
+    Document seen{expected.name, 0, 0, 0, 0};
+    for (size_t i = 2; i < labels.size(); ++i) {
+      const std::string text = labels[i].attribute("text").value();
+      const std::string font = labels[i].attribute("font").value();
+      const std::string height = labels[i].attribute("height").value();
+      EXPECT_LE(characters(text), 122u) << text;
+      EXPECT_STREQ(labels[i].attribute("textcolor").value(), "#000000");
+      EXPECT_STREQ(labels[i].attribute("showhtml").value(), "true");
+      EXPECT_FALSE(labels[i].attribute("name"));
+      if (font == "5" && height == "18") {
+        ++seen.headings;
+        seen.blank_headings += text.empty();
+      } else {
+        EXPECT_EQ(font + "/" + height, "0/16") << "line " << i;
+        ++seen.body_lines;
+        seen.blank_body_lines += text.empty();
+      }
+    }
+    EXPECT_EQ(seen.body_lines, expected.body_lines);
+    EXPECT_EQ(seen.blank_body_lines, expected.blank_body_lines);
+    EXPECT_EQ(seen.headings, expected.headings);
+    EXPECT_EQ(seen.blank_headings, expected.blank_headings);
+  }
+}
+
+}  // namespace
