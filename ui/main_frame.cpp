@@ -22,8 +22,6 @@ constexpr char kDefaultDirectory[] = "C:\\Program Files (x86)";
 constexpr char kFolderPickerTitle[] = "Please select the installation directory";
 constexpr std::size_t kFolderPickerBufferSize = 4096;
 
-enum Page { kConfigurationPage = 0, kProgressPage = 1, kFinishPage = 2 };
-
 }  // namespace
 
 MainFrame::MainFrame() : directory(kDefaultDirectory) {

@@ -9,6 +9,7 @@
 #include "report_handover.h"
 #include "small_windows.h"
 #include "toolkit/window_impl_base.h"
+#include "wizard_layout.h"
 
 namespace wizard {
 
@@ -16,10 +17,6 @@ inline constexpr UINT_PTR kSlideshowTimerId = 2019;
 inline constexpr UINT kSlideshowPeriodMs = 3000;
 // Posted by the worker side when a batch of reports waits for the user-interface thread.
 inline constexpr UINT kReportsHandedOver = WM_APP + 1;
-
-inline constexpr int kWindowHeight = 415;
-inline constexpr int kPathAreaHeight = 60;
-inline constexpr int kFinishPageHeight = 339;
 
 class MainFrame : public toolkit::WindowImplBase {
  public:
