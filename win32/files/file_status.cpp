@@ -5,6 +5,7 @@
 
 #include "dos_attributes.h"
 #include "host_path.h"
+#include "missing_path.h"
 #include "win32/errors.h"
 #include "win32/files.h"
 
@@ -41,7 +42,7 @@ DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName) {
   if (host.empty()) return INVALID_FILE_ATTRIBUTES;
   struct stat status;
   if (::lstat(host.c_str(), &status) != 0) {
-    win32::SetLastErrorFromErrno();
+    win32::SetLastErrorForPath(host, errno);
     return INVALID_FILE_ATTRIBUTES;
   }
   return win32::AttributesOf(host, status);
@@ -52,7 +53,7 @@ BOOL WINAPI SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes) {
   if (host.empty()) return FALSE;
   struct stat status;
   if (::lstat(host.c_str(), &status) != 0) {
-    win32::SetLastErrorFromErrno();
+    win32::SetLastErrorForPath(host, errno);
     return FALSE;
   }
   if (S_ISREG(status.st_mode)) {

@@ -1,0 +1,268 @@
+#!/usr/bin/python3
+"""Local stand-ins of the maker's services, for the demo and the tests.
+
+One process plays the version service (HTTP), the report service (HTTPS, which
+also serves the download-guide page) and the three download mirrors (HTTP),
+each on its host:port from the command line, loopback only.
+
+What each endpoint answers comes from a JSON behaviour file, read anew on every
+request, so a test may change it between requests:
+
+  {"version": {"mode": "answer", "body": "{\"code\":0,\"durl\":\"http://...\"}"},
+   "report":  {"mode": "answer"},
+   "mirror1": {"mode": "file"}, "mirror2": {"mode": "refused"}, ...}
+
+Modes: answer (status, body, or parts sent one by one part_delay seconds apart
+without a size), file (the file named by the path's last component in the files
+folder), not_found (a 404 HTML page), empty (200, no body), chunked (the file
+without a size), redirect (302 to location), redirect_loop (302 to itself),
+reset (half the file, then a TCP reset), silent (no answer until the client
+gives up, at most 30 s), refused (nothing listens; read at start only).
+
+Every request is appended to the request log before it is answered, one line:
+endpoint TAB method TAB path TAB hex(header lines) TAB hex(body). The ready file
+is written once every endpoint listens.
+"""
+
+import argparse
+import errno
+import json
+import os
+import select
+import socket
+import ssl
+import struct
+import sys
+import threading
+import time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+DEFAULTS = {
+    "version": {"mode": "answer", "body": '{"code":1,"msg":"no version"}'},
+    "report": {"mode": "answer", "body": '{"code":0,"msg":"ok"}'},
+    "mirror1": {"mode": "file"},
+    "mirror2": {"mode": "file"},
+    "mirror3": {"mode": "file"},
+}
+GUIDE_PATH = "/ovelstra-download-guide-en-win.html"
+GUIDE_PAGE = b"<html><body><h1>Ovelstra download guide</h1></body></html>\n"
+NOT_FOUND_PAGE = b"<html><head><title>404 Not Found</title></head><body><h1>Not Found</h1></body></html>\n"
+SILENCE_LIMIT = 30.0
+CHUNK = 256 * 1024
+
+
+class Services:
+    def __init__(self, arguments):
+        self.behaviour_file = arguments.behaviour
+        self.files = arguments.files
+        self.log_path = arguments.log
+        self.log_lock = threading.Lock()
+
+    def behaviour(self, endpoint):
+        chosen = dict(DEFAULTS[endpoint])
+        try:
+            with open(self.behaviour_file, encoding="utf-8") as source:
+                chosen.update(json.load(source).get(endpoint, {}))
+        except (OSError, ValueError):
+            pass
+        return chosen
+
+    def record(self, endpoint, method, path, headers, body):
+        header_block = "".join(f"{name}: {value}\r\n" for name, value in headers.items()).encode("latin-1")
+        line = "\t".join([endpoint, method, path, header_block.hex(), body.hex()]) + "\n"
+        with self.log_lock, open(self.log_path, "a", encoding="ascii") as log:
+            log.write(line)
+
+
+def make_handler(services, endpoint, is_report):
+    class Handler(BaseHTTPRequestHandler):
+        protocol_version = "HTTP/1.1"
+        server_version = "HarnwickLocal/1.0"
+
+        def log_message(self, *_):
+            pass
+
+        def do_GET(self):
+            self.serve(b"")
+
+        def do_POST(self):
+            length = int(self.headers.get("Content-Length") or 0)
+            self.serve(self.rfile.read(length))
+
+        def serve(self, body):
+            services.record(endpoint, self.command, self.path, self.headers, body)
+            if is_report and self.command == "GET" and self.path == GUIDE_PATH:
+                return self.send_body(200, GUIDE_PAGE, "text/html")
+            behaviour = services.behaviour(endpoint)
+            getattr(self, "mode_" + behaviour["mode"])(behaviour)
+
+        def send_body(self, status, payload, content_type="text/plain"):
+            self.send_response(status)
+            self.send_header("Content-Type", content_type)
+            self.send_header("Content-Length", str(len(payload)))
+            self.end_headers()
+            self.wfile.write(payload)
+
+        def send_chunked(self, status, pieces, delay=0.0):
+            self.send_response(status)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Transfer-Encoding", "chunked")
+            self.end_headers()
+            for piece in pieces:
+                if piece:
+                    self.wfile.write(b"%x\r\n%s\r\n" % (len(piece), piece))
+                    self.wfile.flush()
+                if delay:
+                    time.sleep(delay)
+            self.wfile.write(b"0\r\n\r\n")
+
+        def served_file(self):
+            name = os.path.basename(self.path.split("?", 1)[0])
+            path = os.path.join(services.files, name)
+            return path if name and os.path.isfile(path) else None
+
+        def mode_answer(self, behaviour):
+            status = int(behaviour.get("status", 200))
+            if "parts" in behaviour:
+                pieces = [part.encode("latin-1") for part in behaviour["parts"]]
+                return self.send_chunked(status, pieces, float(behaviour.get("part_delay", 0.05)))
+            self.send_body(status, behaviour.get("body", "").encode("latin-1"), "application/json")
+
+        def mode_file(self, _):
+            path = self.served_file()
+            if not path:
+                return self.mode_not_found(_)
+            size = os.path.getsize(path)
+            self.send_response(200)
+            self.send_header("Content-Type", "application/zip")
+            self.send_header("Content-Length", str(size))
+            self.end_headers()
+            with open(path, "rb") as source:
+                while piece := source.read(CHUNK):
+                    self.wfile.write(piece)
+
+        def mode_chunked(self, _):
+            path = self.served_file()
+            if not path:
+                return self.mode_not_found(_)
+            with open(path, "rb") as source:
+                self.send_chunked(200, iter(lambda: source.read(CHUNK), b""))
+
+        def mode_not_found(self, _):
+            self.send_body(404, NOT_FOUND_PAGE, "text/html")
+
+        def mode_empty(self, _):
+            self.send_body(200, b"", "application/zip")
+
+        def mode_redirect(self, behaviour):
+            self.send_response(302)
+            self.send_header("Location", behaviour["location"])
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+
+        def mode_redirect_loop(self, _):
+            self.mode_redirect({"location": self.path})
+
+        def mode_reset(self, _):
+            path = self.served_file()
+            if not path:
+                return self.mode_not_found(_)
+            with open(path, "rb") as source:
+                data = source.read()
+            self.send_response(200)
+            self.send_header("Content-Type", "application/zip")
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            self.wfile.write(data[: len(data) // 2])
+            self.wfile.flush()
+            self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            self.connection.close()
+            self.close_connection = True
+
+        def mode_silent(self, _):
+            # Wait until the client hangs up, so a test never outlives its own time-out.
+            select.select([self.connection], [], [], SILENCE_LIMIT)
+            self.close_connection = True
+
+    return Handler
+
+
+class Server(ThreadingHTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+    def __init__(self, address, handler, family, tls):
+        self.address_family = family
+        self.tls = tls
+        super().__init__(address, handler)
+
+    def finish_request(self, request, client_address):
+        # The TLS handshake runs on the request's own thread, never blocking the listener.
+        if self.tls:
+            request.settimeout(10)
+            try:
+                request = self.tls.wrap_socket(request, server_side=True)
+            except (ssl.SSLError, OSError):
+                return
+            request.settimeout(None)
+        super().finish_request(request, client_address)
+
+
+def listen_addresses(host_port, default_port):
+    host, _, port = host_port.rpartition(":") if ":" in host_port else (host_port, "", str(default_port))
+    port = int(port)
+    if host == "localhost":
+        return [("127.0.0.1", port, socket.AF_INET), ("::1", port, socket.AF_INET6)]
+    return [(host, port, socket.AF_INET)]
+
+
+def bind(host, port, handler, family, tls, patience):
+    """Binds, waiting a bounded while for a port that a previous run still holds."""
+    deadline = time.monotonic() + patience
+    while True:
+        try:
+            return Server((host, port), handler, family, tls)
+        except OSError as error:
+            if error.errno != errno.EADDRINUSE or time.monotonic() > deadline:
+                raise
+            time.sleep(0.1)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    for name in ("version", "report", "mirror1", "mirror2", "mirror3"):
+        parser.add_argument("--" + name, required=True, help="host:port of the endpoint")
+    parser.add_argument("--cert", required=True)
+    parser.add_argument("--key", required=True)
+    parser.add_argument("--files", required=True, help="folder the mirrors serve")
+    parser.add_argument("--behaviour", required=True)
+    parser.add_argument("--log", required=True)
+    parser.add_argument("--ready", required=True)
+    parser.add_argument("--bind-wait", type=float, default=15.0, help="seconds to wait for a busy port")
+    parser.add_argument("--lifetime", type=float, default=600.0, help="seconds until the program ends by itself")
+    arguments = parser.parse_args()
+
+    services = Services(arguments)
+    tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    tls.load_cert_chain(arguments.cert, arguments.key)
+    servers = []
+    for endpoint in DEFAULTS:
+        if services.behaviour(endpoint)["mode"] == "refused":
+            continue
+        handler = make_handler(services, endpoint, endpoint == "report")
+        for host, port, family in listen_addresses(getattr(arguments, endpoint), 443 if endpoint == "report" else 80):
+            try:
+                server = bind(host, port, handler, family, tls if endpoint == "report" else None, arguments.bind_wait)
+            except OSError as error:
+                if family == socket.AF_INET6:
+                    continue
+                sys.exit(f"local_services: cannot listen on {host}:{port}: {error}")
+            servers.append(server)
+            threading.Thread(target=server.serve_forever, daemon=True).start()
+    with open(arguments.ready, "w", encoding="ascii") as ready:
+        ready.write(f"{os.getpid()}\n")
+    time.sleep(arguments.lifetime)
+
+
+if __name__ == "__main__":
+    main()
