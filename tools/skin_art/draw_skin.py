@@ -132,10 +132,11 @@ def app_window(ctx, x, y, w, h):
         rounded_rect(ctx, x + 12, y + 40 + i * 20, 40 if i else 30, 7, 3.5)
         ctx.set_source_rgb(*(BLUE if i == 1 else MIST))
         ctx.fill()
+    card = linear(x + 74, y + 38, x + 166, y + 92, (0, SKY), (1, BLUE))
     rounded_rect(ctx, x + 74, y + 38, 92, 54, 7)
-    ctx.set_source(linear(x + 74, y + 38, x + 166, y + 92, (0, SKY), (1, BLUE)))
+    ctx.set_source(card)
     ctx.fill()
-    mark.orbit_and_star(ctx, x + 120, y + 65, 40)
+    mark.orbit_and_star(ctx, x + 120, y + 65, 40, backdrop=card)
     rounded_rect(ctx, x + 174, y + 38, w - 186, 54, 7)
     ctx.set_source_rgb(*PALE_BLUE)
     ctx.fill()
@@ -476,7 +477,7 @@ def images():
         "modify_pressed.png": lambda: flat_button(104, 35, BLUE_DEEP, BLUE_PRESSED),
         "hide.png": lambda: flat_button(104, 35, lighter(BLUE, 0.08), BLUE_DEEP),
         "hide_pressed.png": lambda: flat_button(104, 35, BLUE_DEEP, BLUE_PRESSED),
-        "hide_disable.png": lambda: flat_button(104, 36, lighter(MIST, 0.2), MIST),
+        "hide_disable.png": lambda: flat_button(104, 36, hex_colour("#B4C6DE"), hex_colour("#9DB2CF")),
         "ok.png": lambda: flat_button(67, 27, lighter(BLUE, 0.08), BLUE_DEEP),
         "ok_ho.png": lambda: flat_button(67, 27, lighter(BLUE, 0.25), BLUE),
         "sho.png": lambda: flat_button(67, 27, SLATE, SLATE_DEEP),

@@ -10,17 +10,26 @@ WORD = "Ovelstra"
 WORD_FACE = "URW Gothic"
 
 
-def orbit_and_star(ctx, cx, cy, size, ink=WHITE):
-    """The symbol alone: an orbit ring, a four-pointed star and a small green planet."""
+def orbit_and_star(ctx, cx, cy, size, ink=WHITE, backdrop=None):
+    """The symbol alone: an orbit ring, a four-pointed star and a small green planet.
+
+    With a backdrop (a cairo source) the star is cut free of the ring so the orbit seems to
+    pass behind it.
+    """
     turn = -math.radians(28)
-    ctx.set_line_width(size * 0.055)
-    ellipse(ctx, cx, cy, size * 0.40, size * 0.17, turn)
+    ctx.set_line_width(size * 0.05)
+    ellipse(ctx, cx, cy, size * 0.40, size * 0.16, turn)
     ctx.set_source_rgba(*ink, 0.95)
     ctx.stroke()
-    star(ctx, cx, cy, size * 0.27, size * 0.075)
+    star(ctx, cx, cy, size * 0.30, size * 0.08)
+    if backdrop is not None:
+        ctx.set_line_width(size * 0.07)
+        ctx.set_line_join(cairo.LINE_JOIN_ROUND)
+        ctx.set_source(backdrop)
+        ctx.stroke_preserve()
     ctx.set_source_rgb(*ink)
     ctx.fill()
-    px, py = point_on_ellipse(cx, cy, size * 0.40, size * 0.17, turn, math.radians(35))
+    px, py = point_on_ellipse(cx, cy, size * 0.40, size * 0.16, turn, math.radians(35))
     ctx.arc(px, py, size * 0.062, 0, 2 * math.pi)
     ctx.set_source_rgb(*GREEN)
     ctx.fill_preserve()
@@ -32,8 +41,9 @@ def orbit_and_star(ctx, cx, cy, size, ink=WHITE):
 def tile(ctx, x, y, size):
     """The mark on its gradient tile, with a soft top sheen."""
     radius = size * 0.23
+    backdrop = linear(x, y, x + size, y + size, (0, SKY), (0.5, BLUE), (1, INDIGO))
     rounded_rect(ctx, x, y, size, size, radius)
-    ctx.set_source(linear(x, y, x + size, y + size, (0, SKY), (0.5, BLUE), (1, INDIGO)))
+    ctx.set_source(backdrop)
     ctx.fill()
     rounded_rect(ctx, x, y, size, size, radius)
     ctx.set_source(linear(x, y, x, y + size, (0, WHITE, 0.22), (0.5, WHITE, 0.0)))
@@ -42,7 +52,7 @@ def tile(ctx, x, y, size):
     ctx.set_line_width(1)
     ctx.set_source_rgba(*WHITE, 0.18)
     ctx.stroke()
-    orbit_and_star(ctx, x + size / 2, y + size / 2, size)
+    orbit_and_star(ctx, x + size / 2, y + size / 2, size, backdrop=backdrop)
 
 
 def word(ctx, x, y, width, height, rgb, alpha=1.0):
