@@ -10,7 +10,7 @@
 
 namespace fixtures {
 
-int Run(const std::string& command) {
+int RunShell(const std::string& command) {
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -30,7 +30,7 @@ std::string Quoted(const std::string& text) {
 int RunPython(const std::string& directory, const std::string& program) {
   const std::string script = directory + "/make_archive.py";
   WriteHostFile(script, "import os, time, zipfile\n" + program);
-  return Run("cd " + Quoted(directory) + " && python3 make_archive.py");
+  return RunShell("cd " + Quoted(directory) + " && python3 make_archive.py");
 }
 
 std::string ReadHostFile(const std::string& hostPath) {
@@ -59,14 +59,14 @@ std::vector<std::string> TreeOf(const std::string& hostDirectory) {
 std::string MakeSigningKey(const std::string& directory, const std::string& stem) {
   const std::string pub = directory + "/" + stem + ".pub";
   const std::string sec = directory + "/" + stem + ".sec";
-  EXPECT_EQ(Run("minisign -G -W -f -p " + Quoted(pub) + " -s " + Quoted(sec) + " >/dev/null"), 0);
+  EXPECT_EQ(RunShell("minisign -G -W -f -p " + Quoted(pub) + " -s " + Quoted(sec) + " >/dev/null"), 0);
   const std::string text = ReadHostFile(pub);
   const std::size_t lineStart = text.find('\n') + 1;
   return text.substr(lineStart, text.find('\n', lineStart) - lineStart);
 }
 
 void Sign(const std::string& file, const std::string& secretKey, bool legacy) {
-  EXPECT_EQ(Run("minisign -S " + std::string(legacy ? "-l " : "") + "-s " + Quoted(secretKey) + " -m " +
+  EXPECT_EQ(RunShell("minisign -S " + std::string(legacy ? "-l " : "") + "-s " + Quoted(secretKey) + " -m " +
                 Quoted(file) + " -t 'Ovelstra test archive' >/dev/null"),
             0);
 }

@@ -8,7 +8,7 @@
 namespace fixtures {
 
 // Runs a command through the shell; its exit status.
-int Run(const std::string& command);
+int RunShell(const std::string& command);
 // Runs a Python program (zipfile, os and time already imported) in `directory`.
 int RunPython(const std::string& directory, const std::string& program);
 // The argument quoted for the shell.

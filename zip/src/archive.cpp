@@ -41,6 +41,18 @@ std::optional<Entry> CurrentEntry(unzFile handle) {
   return entry;
 }
 
+// minizip 1.1 takes an end record at offset 0 for a missing one, so it cannot
+// open an archive without entries: nothing but the end record and its comment.
+bool IsEmptyArchive(Source& source) {
+  constexpr std::size_t kEndRecordSize = 22;
+  std::array<std::uint8_t, kEndRecordSize> record{};
+  if (source.ReadAt(0, record.data(), record.size()) != static_cast<std::int64_t>(record.size())) return false;
+  const bool signature = record[0] == 'P' && record[1] == 'K' && record[2] == 5 && record[3] == 6;
+  const bool noEntries = std::all_of(record.begin() + 4, record.begin() + 20, [](std::uint8_t b) { return b == 0; });
+  const std::uint64_t commentSize = record[20] | (record[21] << 8);
+  return signature && noEntries && source.Size() == kEndRecordSize + commentSize;
+}
+
 ReadStatus StatusOf(int minizipResult) {
   return minizipResult == UNZ_ERRNO ? ReadStatus::kSourceError : ReadStatus::kCorrupt;
 }
@@ -55,15 +67,18 @@ std::unique_ptr<Archive> Archive::Open(std::unique_ptr<Source> source) {
   if (!source) return nullptr;
   zlib_filefunc64_def functions = SourceFunctions(source.get());
   unzFile handle = unzOpen2_64("", &functions);
-  if (handle == nullptr) return nullptr;
+  if (handle == nullptr && !IsEmptyArchive(*source)) return nullptr;
   std::unique_ptr<Archive> archive(new Archive(std::move(source), handle));
+  if (handle == nullptr) return archive;
   if (!archive->LoadDirectory()) return nullptr;
   return archive;
 }
 
 Archive::Archive(std::unique_ptr<Source> source, void* handle) : source_(std::move(source)), handle_(handle) {}
 
-Archive::~Archive() { unzClose(handle_); }
+Archive::~Archive() {
+  if (handle_ != nullptr) unzClose(handle_);
+}
 
 // One pass over the central directory; an unreadable record makes the whole
 // directory unreadable rather than silently shorter.
@@ -108,7 +123,8 @@ std::optional<std::vector<std::uint8_t>> Archive::ReadEntry(std::string_view nam
 }
 
 ReadStatus Archive::ReadEntry(std::size_t index, const Sink& sink, std::vector<std::uint8_t>* localExtraField) {
-  const Entry& entry = entries_.at(index);
+  if (index >= entries_.size()) return ReadStatus::kNoSuchEntry;
+  const Entry& entry = entries_[index];
   if (entry.IsEncrypted()) return ReadStatus::kEncrypted;
   if (entry.method != 0 && entry.method != Z_DEFLATED) return ReadStatus::kUnsupported;
   // minizip 1.1 drops ZIP64 sizes on 64-bit hosts; reading on would give wrong data.

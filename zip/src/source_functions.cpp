@@ -40,9 +40,9 @@ long ZCALLBACK SeekCursor(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
     case ZLIB_FILEFUNC_SEEK_END: base = cursor->source->Size(); break;
     default: return -1;
   }
-  std::uint64_t target = base + offset;
-  if (target < base) return -1;
-  cursor->position = target;
+  // minizip steps back with SEEK_CUR by passing a negative offset as unsigned:
+  // the sum has to wrap the way its own stdio functions do.
+  cursor->position = base + offset;
   return 0;
 }
 

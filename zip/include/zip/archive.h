@@ -28,6 +28,7 @@ namespace zip {
 
 enum class ReadStatus {
   kOk,
+  kNoSuchEntry,
   kEncrypted,         // flag bit 0: no password support
   kUnsupported,       // a method other than stored/deflated, or ZIP64 sizes this reader cannot see
   kCorrupt,           // bad local header, inflate error, CRC or size mismatch

@@ -1,0 +1,40 @@
+#include "archive_target.h"
+
+namespace {
+
+bool RemoveLink(const std::string& path, DWORD attributes) {
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? RemoveDirectoryA(path.c_str()) != FALSE
+                                                 : DeleteFileA(path.c_str()) != FALSE;
+}
+
+// The attributes of what is at `path` after removing a link there; INVALID_FILE_ATTRIBUTES when nothing is.
+DWORD AttributesWithoutLink(const std::string& path, bool& removalFailed) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  removalFailed = false;
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return attributes;
+  removalFailed = !RemoveLink(path, attributes);
+  return INVALID_FILE_ATTRIBUTES;
+}
+
+}  // namespace
+
+bool EnsureDirectory(const std::string& path) {
+  bool removalFailed;
+  const DWORD attributes = AttributesWithoutLink(path, removalFailed);
+  if (removalFailed) return false;
+  if (attributes == INVALID_FILE_ATTRIBUTES) return CreateDirectoryA(path.c_str(), nullptr) != FALSE;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    SetLastError(ERROR_DIRECTORY);
+    return false;
+  }
+  return true;
+}
+
+HANDLE CreateTargetFile(const std::string& path, DWORD attributes) {
+  bool removalFailed;
+  AttributesWithoutLink(path, removalFailed);
+  if (removalFailed) return INVALID_HANDLE_VALUE;
+  // The flag keeps a link that appears meanwhile from being followed.
+  return CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                     (attributes & ~FILE_ATTRIBUTE_DIRECTORY) | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
