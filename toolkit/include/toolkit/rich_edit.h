@@ -1,0 +1,45 @@
+// "RichEdit": a single-line edit field. In a native window it is a real EDIT
+// child window laid over the control; the text stays in step both ways.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "toolkit/control.h"
+#include "toolkit/text_controls.h"
+#include "winapi.h"
+
+namespace toolkit {
+
+class RichEdit : public Control {
+ public:
+  ~RichEdit() override;
+  std::string_view ClassName() const override { return "RichEdit"; }
+  void SetAttribute(std::string_view name, std::string_view value) override;
+
+  void SetText(const std::string& text) override;
+
+  std::uint32_t TextColor() const { return textColor_; }
+  // Creates the EDIT child over the control inside `parent`, or moves and shows
+  // or hides the one it has to match the control.
+  void SyncNativeEdit(HWND parent);
+  HWND NativeEdit() const { return edit_; }
+  // The native field's text changed: take it over (from EN_CHANGE).
+  void TakeNativeText();
+
+ protected:
+  void PaintText(Painter& painter) override;
+
+ private:
+  Rect EditRect() const;
+
+  Rect inset_;
+  Rect textPadding_;
+  HAlign align_ = HAlign::kLeft;
+  int fontId_ = -1;
+  std::uint32_t textColor_ = 0;
+  HWND edit_ = nullptr;
+  HFONT font_ = nullptr;
+};
+
+}  // namespace toolkit

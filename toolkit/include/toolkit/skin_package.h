@@ -1,0 +1,25 @@
+// The process-wide skin package: a ZIP archive in memory that every layout and
+// image is read from. Held from the moment it is set until the process ends.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace toolkit {
+
+// Makes `bytes` the skin package; false (and no package) when they are not a ZIP archive.
+bool UseSkinPackage(std::vector<std::uint8_t> bytes);
+bool HasSkinPackage();
+
+// Largest entry, after inflation, that a read accepts.
+inline constexpr std::size_t kMaxSkinEntrySize = 4194304;
+
+// The named entry (looked up ignoring case); nullopt when there is no package,
+// no such entry, or the entry cannot be read or is larger than kMaxSkinEntrySize.
+std::optional<std::string> ReadSkinEntry(std::string_view name);
+
+}  // namespace toolkit

@@ -1,0 +1,117 @@
+// What a window shows: its layout attributes, fonts, defaults and controls, and
+// the routing of mouse and key input to them. Knows no native window, so it can
+// be built, laid out, clicked and painted off-screen as well.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <cairo.h>
+
+#include "toolkit/control.h"
+#include "toolkit/fonts.h"
+#include "toolkit/notify.h"
+
+namespace toolkit {
+
+// The "Window" element's attributes.
+struct WindowAttributes {
+  Size size;        // 0 x 0: none given
+  Rect caption;     // drag area: l, t inside the left/top edge; r inside the right edge; down to y = b
+  Rect sizeBox;
+  Size minInfo;
+  Size maxInfo;
+};
+
+// What the content tells the native window it is shown in.
+class ContentHost {
+ public:
+  virtual ~ContentHost() = default;
+  virtual void InvalidateContent() = 0;
+  // The controls have new places: native child windows follow them.
+  virtual void ContentLaidOut() = 0;
+};
+
+class WindowContent {
+ public:
+  WindowContent();
+  ~WindowContent();
+  WindowContent(const WindowContent&) = delete;
+  WindowContent& operator=(const WindowContent&) = delete;
+
+  WindowAttributes& Attributes() { return attributes_; }
+  const WindowAttributes& Attributes() const { return attributes_; }
+  FontTable& Fonts() { return fonts_; }
+  // Attribute lists applied to every control of a class before its own ("Default").
+  void SetDefault(std::string_view className, std::string value, bool shared);
+  std::string DefaultAttributes(std::string_view className) const;
+  // Font `id` (-1: none) looked up in this window's table, then the shared one,
+  // else the window's default, else the shared default.
+  FontSpec ResolveFont(int id) const;
+
+  void SetRoot(std::unique_ptr<Control> root);
+  // Drops the controls, the window attributes and the window's own fonts and defaults.
+  void Reset();
+  Control* Root() const { return root_.get(); }
+  void SetHost(ContentHost* host);
+  ContentHost* Host() const { return host_; }
+
+  // Lays the root out over the whole client area of `size`.
+  void SetSize(Size size);
+  Size GetSize() const { return size_; }
+  // Lays everything out again at the present size.
+  void Relayout();
+
+  Control* FindControl(std::string_view name) const;
+  Control* FindControlAt(int x, int y) const;
+  // Whether a press at (x, y) moves the window: inside the caption area and not
+  // on a "Button", "Option" or "Text".
+  bool IsCaptionAt(int x, int y) const;
+
+  // Paints everything into `cr`, whose origin is the window's top-left corner.
+  void Paint(cairo_t* cr);
+
+  void AddNotifier(INotifyUI* notifier);
+  void RemoveNotifier(INotifyUI* notifier);
+  void AddMessageFilter(IMessageFilterUI* filter);
+  void RemoveMessageFilter(IMessageFilterUI* filter);
+  void SendNotify(Control* sender, const std::string& type, WPARAM wParam = 0, LPARAM lParam = 0);
+  // Offers a key message to the filters; true when one of them handled it.
+  bool FilterMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+  // Input in window coordinates.
+  void MouseMove(int x, int y);
+  void MouseDown(int x, int y);
+  void MouseUp(int x, int y);
+  void MouseLeave();
+  void MouseWheel(int x, int y, int delta);
+  // Return or space: the focused control acts; true when it did.
+  bool ActivateFocused();
+  Control* Focused() const { return focused_; }
+  Control* Captured() const { return captured_; }
+
+  // Called by controls.
+  void Invalidate();
+  void NeedLayout();
+  // A control is going away: forget every pointer to it.
+  void Forget(const Control* control);
+
+ private:
+  WindowAttributes attributes_;
+  FontTable fonts_;
+  std::map<std::string, std::string, std::less<>> defaults_;
+  std::unique_ptr<Control> root_;
+  ContentHost* host_ = nullptr;
+  Size size_;
+  std::vector<INotifyUI*> notifiers_;
+  std::vector<IMessageFilterUI*> filters_;
+  Control* hot_ = nullptr;
+  Control* captured_ = nullptr;
+  Control* focused_ = nullptr;
+  bool layingOut_ = false;
+};
+
+}  // namespace toolkit

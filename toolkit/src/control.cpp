@@ -1,0 +1,143 @@
+#include "toolkit/control.h"
+
+#include "painter.h"
+#include "toolkit/container.h"
+#include "toolkit/window_content.h"
+#include "values.h"
+
+namespace toolkit {
+
+Control::Control() = default;
+
+Control::~Control() {
+  if (window_) window_->Forget(this);
+}
+
+void Control::SetAttribute(std::string_view name, std::string_view value) {
+  if (name == "name") {
+    name_ = value;
+  } else if (name == "text") {
+    text_ = value;
+  } else if (name == "pos") {
+    floatPos_ = ParseRect(value);
+    fixedWidth_ = floatPos_.Width();
+    fixedHeight_ = floatPos_.Height();
+  } else if (name == "float") {
+    float_ = ParseBool(value);
+  } else if (name == "padding") {
+    padding_ = ParseRect(value);
+  } else if (name == "width") {
+    fixedWidth_ = ParseInt(value);
+  } else if (name == "height") {
+    fixedHeight_ = ParseInt(value);
+  } else if (name == "bkcolor") {
+    bkColor_ = ParseColour(value);
+  } else if (name == "bkimage") {
+    bkImage_ = value;
+  } else if (name == "bordersize") {
+    borderSize_ = ParseEdges(value);
+  } else if (name == "bordercolor") {
+    borderColor_ = ParseColour(value);
+  } else if (name == "visible") {
+    visible_ = ParseBool(value);
+  } else if (name == "enabled") {
+    enabled_ = ParseBool(value);
+  } else if (name == "mouse") {
+    mouse_ = ParseBool(value);
+  }
+}
+
+void Control::ApplyAttributeList(std::string_view list) {
+  for (const auto& [name, value] : ParseAttributeList(list)) SetAttribute(name, value);
+}
+
+void Control::SetText(const std::string& text) {
+  if (text_ == text) return;
+  text_ = text;
+  Invalidate();
+}
+
+void Control::SetVisible(bool visible) {
+  if (visible_ == visible) return;
+  visible_ = visible;
+  NeedLayout();
+}
+
+void Control::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  Invalidate();
+}
+
+void Control::SetBkImage(const std::string& description) {
+  if (bkImage_ == description) return;
+  bkImage_ = description;
+  Invalidate();
+}
+
+void Control::SetFixedHeight(int height) {
+  if (fixedHeight_ == height) return;
+  fixedHeight_ = height;
+  NeedLayout();
+}
+
+void Control::SetPos(const Rect& rect) { pos_ = rect; }
+
+void Control::Attach(WindowContent* window, Container* parent) {
+  window_ = window;
+  parent_ = parent;
+}
+
+bool Control::IsShownInWindow() const {
+  for (const Control* c = this; c; c = c->parent_) {
+    if (!c->visible_) return false;
+    if (c->parent_ && !c->parent_->ShowsChild(c)) return false;
+  }
+  return true;
+}
+
+Control* Control::FindControlAt(int x, int y) {
+  if (!visible_ || !mouse_ || !pos_.Contains(x, y)) return nullptr;
+  return this;
+}
+
+Control* Control::FindControlByName(std::string_view name) {
+  return EqualsIgnoringCase(name_, name) ? this : nullptr;
+}
+
+void Control::Paint(Painter& painter) {
+  if (!visible_ || pos_.IsEmpty()) return;
+  painter.PushClip(pos_);
+  PaintBackground(painter);
+  PaintStateImages(painter);
+  PaintText(painter);
+  PaintBorder(painter);
+  painter.PopClip();
+}
+
+bool Control::OnMouseDown(int, int) { return false; }
+void Control::OnMouseMove(int, int) {}
+void Control::OnMouseUp(int, int) {}
+bool Control::OnMouseWheel(int) { return false; }
+
+void Control::PaintBackground(Painter& painter) {
+  painter.FillRect(pos_, bkColor_);
+  if (!bkImage_.empty()) painter.DrawImage(pos_, bkImage_);
+}
+
+void Control::PaintStateImages(Painter&) {}
+void Control::PaintText(Painter&) {}
+
+void Control::PaintBorder(Painter& painter) {
+  if (borderSize_ != Rect{}) painter.DrawBorder(pos_, borderSize_, borderColor_);
+}
+
+void Control::Invalidate() {
+  if (window_) window_->Invalidate();
+}
+
+void Control::NeedLayout() {
+  if (window_) window_->NeedLayout();
+}
+
+}  // namespace toolkit

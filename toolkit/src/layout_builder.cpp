@@ -1,0 +1,167 @@
+#include "toolkit/layout_builder.h"
+
+#include <functional>
+#include <memory>
+
+#include <pugixml.hpp>
+
+#include "toolkit/container.h"
+#include "toolkit/progress.h"
+#include "toolkit/rich_edit.h"
+#include "toolkit/skin_package.h"
+#include "toolkit/text_controls.h"
+#include "values.h"
+
+namespace toolkit {
+namespace {
+
+// Deeper than any sane layout; stops a file that includes itself.
+constexpr int kMaxIncludeDepth = 16;
+
+std::unique_ptr<Control> NewControl(std::string_view className) {
+  using Factory = std::function<std::unique_ptr<Control>()>;
+  static const std::pair<std::string_view, Factory> kClasses[] = {
+      {"control", [] { return std::make_unique<Control>(); }},
+      {"container", [] { return std::make_unique<Container>(); }},
+      {"verticallayout", [] { return std::make_unique<VerticalLayout>(); }},
+      {"horizontallayout", [] { return std::make_unique<HorizontalLayout>(); }},
+      {"tablayout", [] { return std::make_unique<TabLayout>(); }},
+      {"label", [] { return std::make_unique<Label>(); }},
+      {"text", [] { return std::make_unique<Text>(); }},
+      {"button", [] { return std::make_unique<Button>(); }},
+      {"richedit", [] { return std::make_unique<RichEdit>(); }},
+      {"progress", [] { return std::make_unique<Progress>(); }},
+  };
+  std::string lower = ToLower(className);
+  for (const auto& [name, factory] : kClasses) {
+    if (name == lower) return factory();
+  }
+  return nullptr;
+}
+
+class Builder {
+ public:
+  Builder(WindowContent& content, IDialogBuilderCallback* callback) : content_(content), callback_(callback) {}
+
+  // Builds `file`; its controls go into `parent`, or become the root when it is null.
+  bool BuildFile(std::string_view file, Container* parent, bool isWindow, int depth) {
+    if (depth > kMaxIncludeDepth) return Fail(std::string(file) + ": includes nested too deeply");
+    std::optional<std::string> text = ReadSkinEntry(file);
+    if (!text) return Fail(std::string(file) + ": missing from the skin package, unreadable or too large");
+    if (text->empty()) return Fail(std::string(file) + ": empty");
+    std::string_view xml = *text;
+    if (xml.starts_with("\xEF\xBB\xBF")) xml.remove_prefix(3);
+    pugi::xml_document document;
+    pugi::xml_parse_result parsed = document.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (!parsed) return Fail(std::string(file) + ": " + parsed.description());
+    pugi::xml_node root = document.document_element();
+    if (isWindow && EqualsIgnoringCase(root.name(), "Window")) ApplyWindowAttributes(root);
+    for (pugi::xml_node child : root.children()) {
+      if (EqualsIgnoringCase(child.name(), "Font")) AddFont(child);
+      if (EqualsIgnoringCase(child.name(), "Default")) AddDefault(child);
+    }
+    for (pugi::xml_node child : root.children()) {
+      if (child.type() != pugi::node_element) continue;
+      if (EqualsIgnoringCase(child.name(), "Font") || EqualsIgnoringCase(child.name(), "Default")) continue;
+      if (!BuildElement(child, parent, depth)) return false;
+    }
+    return true;
+  }
+
+  const std::string& Error() const { return error_; }
+
+ private:
+  bool Fail(std::string error) {
+    error_ = std::move(error);
+    return false;
+  }
+
+  void ApplyWindowAttributes(const pugi::xml_node& window) {
+    WindowAttributes& attributes = content_.Attributes();
+    for (pugi::xml_attribute attribute : window.attributes()) {
+      std::string name = ToLower(attribute.name());
+      std::string_view value = attribute.value();
+      if (name == "size") attributes.size = ParseSize(value);
+      if (name == "caption") attributes.caption = ParseRect(value);
+      if (name == "sizebox") attributes.sizeBox = ParseRect(value);
+      if (name == "mininfo") attributes.minInfo = ParseSize(value);
+      if (name == "maxinfo") attributes.maxInfo = ParseSize(value);
+    }
+  }
+
+  void AddFont(const pugi::xml_node& node) {
+    FontSpec font;
+    int id = 0;
+    bool isDefault = false;
+    bool shared = false;
+    for (pugi::xml_attribute attribute : node.attributes()) {
+      std::string name = ToLower(attribute.name());
+      std::string_view value = attribute.value();
+      if (name == "id") id = ParseInt(value);
+      if (name == "name") font.face = value;
+      if (name == "size") font.size = ParseInt(value);
+      if (name == "bold") font.bold = ParseBool(value);
+      if (name == "default") isDefault = ParseBool(value);
+      if (name == "shared") shared = ParseBool(value);
+    }
+    (shared ? SharedFonts() : content_.Fonts()).Add(id, font, isDefault);
+  }
+
+  void AddDefault(const pugi::xml_node& node) {
+    std::string className;
+    std::string value;
+    bool shared = false;
+    for (pugi::xml_attribute attribute : node.attributes()) {
+      std::string name = ToLower(attribute.name());
+      if (name == "name") className = attribute.value();
+      if (name == "value") value = attribute.value();
+      if (name == "shared") shared = ParseBool(attribute.value());
+    }
+    if (!className.empty()) content_.SetDefault(className, std::move(value), shared);
+  }
+
+  bool BuildElement(const pugi::xml_node& node, Container* parent, int depth) {
+    if (EqualsIgnoringCase(node.name(), "Include")) {
+      return BuildFile(node.attribute("source").value(), parent, false, depth + 1);
+    }
+    std::unique_ptr<Control> control = NewControl(node.name());
+    if (!control && callback_) control.reset(callback_->CreateControl(node.name()));
+    if (!control) return true;  // an element nobody knows draws nothing
+    control->Attach(&content_, parent);
+    control->ApplyAttributeList(content_.DefaultAttributes(control->ClassName()));
+    for (pugi::xml_attribute attribute : node.attributes()) {
+      control->SetAttribute(attribute.name(), attribute.value());
+    }
+    if (auto* container = dynamic_cast<Container*>(control.get())) {
+      for (pugi::xml_node child : node.children()) {
+        if (child.type() == pugi::node_element && !BuildElement(child, container, depth)) return false;
+      }
+    }
+    if (parent) {
+      parent->Add(std::move(control));
+    } else if (!content_.Root()) {
+      content_.SetRoot(std::move(control));
+    }
+    return true;
+  }
+
+  WindowContent& content_;
+  IDialogBuilderCallback* callback_;
+  std::string error_;
+};
+
+}  // namespace
+
+BuildResult BuildLayout(std::string_view layoutFile, WindowContent& content, IDialogBuilderCallback* callback) {
+  Builder builder(content, callback);
+  BuildResult result;
+  result.ok = builder.BuildFile(layoutFile, nullptr, true, 0);
+  result.error = builder.Error();
+  if (result.ok && !content.Root()) {
+    result.ok = false;
+    result.error = std::string(layoutFile) + ": no controls";
+  }
+  return result;
+}
+
+}  // namespace toolkit

@@ -1,0 +1,33 @@
+#include "toolkit/progress.h"
+
+#include <algorithm>
+
+#include "painter.h"
+
+namespace toolkit {
+
+void Progress::SetAttribute(std::string_view name, std::string_view value) {
+  if (name == "foreimage") {
+    foreImage_ = value;
+  } else {
+    Control::SetAttribute(name, value);
+  }
+}
+
+void Progress::SetValue(int value) {
+  value = std::clamp(value, min_, max_);
+  if (value == value_) return;
+  value_ = value;
+  Invalidate();
+}
+
+void Progress::PaintStateImages(Painter& painter) {
+  if (foreImage_.empty()) return;
+  int filled = static_cast<int>(static_cast<long long>(pos_.Width()) * (value_ - min_) / (max_ - min_));
+  if (filled <= 0) return;
+  painter.PushClip(Rect{pos_.left, pos_.top, pos_.left + filled, pos_.bottom});
+  painter.DrawImage(pos_, foreImage_);
+  painter.PopClip();
+}
+
+}  // namespace toolkit

@@ -1,0 +1,90 @@
+#include "toolkit/rich_edit.h"
+
+#include <vector>
+
+#include "painter.h"
+#include "toolkit/application.h"
+#include "toolkit/window_content.h"
+#include "values.h"
+
+namespace toolkit {
+namespace {
+
+HMENU NextEditId() {
+  static UINT_PTR next = 1000;
+  return reinterpret_cast<HMENU>(next++);
+}
+
+}  // namespace
+
+RichEdit::~RichEdit() {
+  if (edit_ && IsWindow(edit_)) DestroyWindow(edit_);
+  if (font_) DeleteObject(font_);
+}
+
+void RichEdit::SetAttribute(std::string_view name, std::string_view value) {
+  if (name == "inset") {
+    inset_ = ParseRect(value);
+  } else if (name == "font") {
+    fontId_ = ParseInt(value);
+  } else if (name == "textcolor") {
+    textColor_ = ParseColour(value);
+  } else if (name == "textpadding") {
+    textPadding_ = ParseRect(value);
+  } else if (name == "align") {
+    align_ = value == "center" ? HAlign::kCenter : value == "right" ? HAlign::kRight : HAlign::kLeft;
+  } else {
+    Control::SetAttribute(name, value);
+  }
+}
+
+void RichEdit::SetText(const std::string& text) {
+  Control::SetText(text);
+  if (edit_) SetWindowTextA(edit_, text.c_str());
+}
+
+void RichEdit::TakeNativeText() {
+  int length = GetWindowTextLengthA(edit_);
+  std::vector<char> buffer(static_cast<std::size_t>(length) + 1, '\0');
+  GetWindowTextA(edit_, buffer.data(), length + 1);
+  text_.assign(buffer.data());
+}
+
+Rect RichEdit::EditRect() const {
+  return Rect{pos_.left + inset_.left + textPadding_.left, pos_.top + inset_.top + textPadding_.top,
+              pos_.right - inset_.right - textPadding_.right, pos_.bottom - inset_.bottom - textPadding_.bottom};
+}
+
+void RichEdit::SyncNativeEdit(HWND parent) {
+  Rect rect = EditRect();
+  bool show = IsShownInWindow() && !rect.IsEmpty();
+  if (!edit_) {
+    DWORD style = WS_CHILD | ES_AUTOHSCROLL |
+                  (align_ == HAlign::kCenter  ? ES_CENTER
+                   : align_ == HAlign::kRight ? ES_RIGHT
+                                              : ES_LEFT);
+    edit_ = CreateWindowExA(0, "EDIT", text_.c_str(), style, rect.left, rect.top, rect.Width(), rect.Height(),
+                            parent, NextEditId(), GetInstanceHandle(), nullptr);
+    if (!edit_) return;
+    FontSpec spec = GetWindow()->ResolveFont(fontId_);
+    font_ = CreateFontA(-spec.size, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                        DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
+                        spec.face.c_str());
+    if (font_) SendMessageA(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  } else {
+    MoveWindow(edit_, rect.left, rect.top, rect.Width(), rect.Height(), TRUE);
+  }
+  EnableWindow(edit_, IsEnabled());
+  ShowWindow(edit_, show ? SW_SHOW : SW_HIDE);
+}
+
+void RichEdit::PaintText(Painter& painter) {
+  if (edit_) return;  // the native field shows the text
+  TextStyle style;
+  style.font = painter.Content().ResolveFont(fontId_);
+  style.colour = textColor_;
+  style.align = align_;
+  painter.DrawText(EditRect(), text_, style);
+}
+
+}  // namespace toolkit

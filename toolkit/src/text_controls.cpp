@@ -1,0 +1,129 @@
+#include "toolkit/text_controls.h"
+
+#include "painter.h"
+#include "toolkit/window_content.h"
+#include "values.h"
+
+namespace toolkit {
+
+void Label::SetAttribute(std::string_view name, std::string_view value) {
+  if (name == "font") {
+    fontId_ = ParseInt(value);
+  } else if (name == "textcolor") {
+    textColor_ = ParseColour(value);
+  } else if (name == "disabledtextcolor") {
+    disabledTextColor_ = ParseColour(value);
+    hasDisabledTextColor_ = true;
+  } else if (name == "textpadding") {
+    textPadding_ = ParseRect(value);
+  } else if (name == "align") {
+    align_ = value == "center" ? HAlign::kCenter : value == "right" ? HAlign::kRight : HAlign::kLeft;
+  } else if (name == "valign") {
+    valign_ = value == "top" ? VAlign::kTop : value == "bottom" ? VAlign::kBottom : VAlign::kCenter;
+  } else if (name == "showhtml") {
+    showHtml_ = ParseBool(value);
+  } else {
+    Control::SetAttribute(name, value);
+  }
+}
+
+std::uint32_t Label::CurrentTextColor() const {
+  return !IsEnabled() && hasDisabledTextColor_ ? disabledTextColor_ : textColor_;
+}
+
+void Label::PaintText(Painter& painter) {
+  Rect area{pos_.left + textPadding_.left, pos_.top + textPadding_.top, pos_.right - textPadding_.right,
+            pos_.bottom - textPadding_.bottom};
+  TextStyle style;
+  style.font = painter.Content().ResolveFont(fontId_);
+  style.colour = CurrentTextColor();
+  style.align = align_;
+  style.valign = valign_;
+  style.wrap = Wraps();
+  style.html = showHtml_;
+  painter.DrawText(area, text_, style);
+}
+
+Button::Button() { SetAttribute("align", "center"); }
+
+void Button::SetAttribute(std::string_view name, std::string_view value) {
+  if (name == "normalimage") {
+    normalImage_ = value;
+  } else if (name == "hotimage") {
+    hotImage_ = value;
+  } else if (name == "pushedimage") {
+    pushedImage_ = value;
+  } else if (name == "focusedimage") {
+    focusedImage_ = value;
+  } else if (name == "disabledimage") {
+    disabledImage_ = value;
+  } else if (name == "hottextcolor") {
+    hotTextColor_ = ParseColour(value);
+  } else if (name == "pushedtextcolor") {
+    pushedTextColor_ = ParseColour(value);
+  } else {
+    Label::SetAttribute(name, value);
+  }
+}
+
+void Button::OnMouseEnter() {
+  hot_ = true;
+  Invalidate();
+}
+
+void Button::OnMouseLeave() {
+  hot_ = false;
+  Invalidate();
+}
+
+bool Button::OnMouseDown(int x, int y) {
+  pushed_ = pos_.Contains(x, y);
+  pressInside_ = pushed_;
+  Invalidate();
+  return true;
+}
+
+void Button::OnMouseMove(int x, int y) {
+  if (!pressInside_) return;
+  bool inside = pos_.Contains(x, y);
+  if (inside == pushed_) return;
+  pushed_ = inside;
+  Invalidate();
+}
+
+void Button::OnMouseUp(int x, int y) {
+  bool click = pressInside_ && pos_.Contains(x, y) && IsEnabled();
+  pushed_ = false;
+  pressInside_ = false;
+  Invalidate();
+  if (click && GetWindow()) GetWindow()->SendNotify(this, "click");
+}
+
+bool Button::OnActivateKey() {
+  if (!IsEnabled() || !IsShownInWindow() || !GetWindow()) return false;
+  GetWindow()->SendNotify(this, "click");
+  return true;
+}
+
+void Button::PaintStateImages(Painter& painter) {
+  const std::string* state = nullptr;
+  if (!IsEnabled()) {
+    state = &disabledImage_;
+  } else if (pushed_) {
+    state = &pushedImage_;
+  } else if (hot_) {
+    state = &hotImage_;
+  } else if (GetWindow() && GetWindow()->Focused() == this) {
+    state = &focusedImage_;
+  }
+  if (state && !state->empty() && painter.DrawImage(pos_, *state)) return;
+  if (!normalImage_.empty()) painter.DrawImage(pos_, normalImage_);
+}
+
+std::uint32_t Button::CurrentTextColor() const {
+  if (IsEnabled() && pushed_ && pushedTextColor_ != 0) return pushedTextColor_;
+  if (IsEnabled() && hot_ && hotTextColor_ != 0) return hotTextColor_;
+  return Label::CurrentTextColor();
+}
+
+}  // namespace toolkit
