@@ -1,11 +1,14 @@
-// Checks the built skin package as the toolkit will meet it: the container, every image
-// decoded at its stated size, every layout parsed, and the two documents' line structure.
+// Checks the built skin package as the toolkit will meet it (the container, every image
+// decoded at its stated size, every layout parsed, the two documents' line structure), and
+// the program's icon and manifest that are embedded next to it.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 #include <minizip/unzip.h>
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <cctype>
 #include <map>
 #include <regex>
@@ -266,6 +269,42 @@ TEST(SkinPackage, DocumentsKeepTheirLineStructure) {
     EXPECT_EQ(seen.headings, expected.headings);
     EXPECT_EQ(seen.blank_headings, expected.blank_headings);
   }
+}
+
+std::string file_bytes(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(ProgramResources, IconHoldsOne128PixelImageWith32BitColour) {
+  const std::string icon = file_bytes(PROGRAM_ICON);
+  ASSERT_GE(icon.size(), 22u);
+  auto byte = [&](size_t at) { return static_cast<unsigned char>(icon[at]); };
+  EXPECT_EQ(byte(4) | byte(5) << 8, 1) << "image count";
+  EXPECT_EQ(byte(6), 128);
+  EXPECT_EQ(byte(7), 128);
+  EXPECT_EQ(byte(12) | byte(13) << 8, 32) << "bits per pixel";
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+  ASSERT_TRUE(gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(icon.data()), icon.size(), nullptr) &&
+              gdk_pixbuf_loader_close(loader, nullptr));
+  GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
+  ASSERT_NE(pixbuf, nullptr);
+  EXPECT_EQ(gdk_pixbuf_get_width(pixbuf), 128);
+  EXPECT_EQ(gdk_pixbuf_get_height(pixbuf), 128);
+  EXPECT_TRUE(gdk_pixbuf_get_has_alpha(pixbuf));
+  g_object_unref(loader);
+}
+
+TEST(ProgramResources, ManifestAsksForAdministratorAndCommonControls6) {
+  pugi::xml_document manifest;
+  ASSERT_TRUE(manifest.load_file(PROGRAM_MANIFEST));
+  const pugi::xml_node level = manifest.select_node("//requestedExecutionLevel").node();
+  EXPECT_STREQ(level.attribute("level").value(), "requireAdministrator");
+  EXPECT_STREQ(level.attribute("uiAccess").value(), "false");
+  const pugi::xml_node controls = manifest.select_node("//dependentAssembly/assemblyIdentity").node();
+  EXPECT_STREQ(controls.attribute("name").value(), "Microsoft.Windows.Common-Controls");
+  EXPECT_STREQ(controls.attribute("version").value(), "6.0.0.0");
+  EXPECT_STREQ(controls.attribute("processorArchitecture").value(), "x86");
 }
 
 }  // namespace
