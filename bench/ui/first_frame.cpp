@@ -1,0 +1,184 @@
+// From process start to the first painted frame of a 656 x 415 window, for the
+// installer and for a bare GTK window of the same size, in the same run under a
+// private Xvfb; prints medians, their ratio and the peak memory of each.
+//   bench_ui_first_frame <ovelstra_setup> <bare_gtk_window> [runs]
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 656;
+constexpr int kHeight = 415;
+
+struct Measurement {
+  double seconds = -1;
+  long peakKiB = 0;
+};
+
+// Xvfb on the first free display it finds; the display number comes back on a pipe.
+pid_t StartXvfb(std::string& display) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    const std::string fd = std::to_string(fds[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  // Xvfb writes the number again on each server reset: the pipe stays open to the end.
+  char buffer[16] = {};
+  const ssize_t got = read(fds[0], buffer, sizeof buffer - 1);
+  if (got <= 0) return -1;
+  display = ":" + std::to_string(std::atoi(buffer));
+  return pid;
+}
+
+bool LooksPainted(Display* x, Window window) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(x, window, &attributes) || attributes.map_state != IsViewable) return false;
+  XImage* image = XGetImage(x, window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+  if (!image) return false;
+  const unsigned long first = XGetPixel(image, 0, 0);
+  bool varied = false;
+  for (int y = 0; y < kHeight && !varied; y += 7) {
+    for (int x0 = 0; x0 < kWidth; x0 += 7) {
+      if (XGetPixel(image, x0, y) != first) {
+        varied = true;
+        break;
+      }
+    }
+  }
+  XDestroyImage(image);
+  return varied;
+}
+
+// The newest mapped top-level window of the wizard's size, or none.
+Window FindMappedWindow(Display* x) {
+  Window root = DefaultRootWindow(x), parent, *children = nullptr;
+  unsigned count = 0;
+  Window found = 0;
+  if (XQueryTree(x, root, &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes attributes;
+      if (XGetWindowAttributes(x, children[i], &attributes) && attributes.map_state == IsViewable &&
+          attributes.width == kWidth && attributes.height == kHeight) {
+        found = children[i];
+      }
+    }
+    XFree(children);
+  }
+  return found;
+}
+
+Measurement MeasureOnce(Display* x, const std::string& program) {
+  Measurement measurement;
+  const auto start = Clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const auto deadline = start + std::chrono::seconds(20);
+  while (Clock::now() < deadline) {
+    const Window window = FindMappedWindow(x);
+    if (window && LooksPainted(x, window)) {
+      measurement.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  kill(pid, SIGKILL);
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  measurement.peakKiB = usage.ru_maxrss;
+  // The next start must not find this window still on the screen.
+  while (FindMappedWindow(x) && Clock::now() < deadline + std::chrono::seconds(5)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return measurement;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s <ovelstra_setup> <bare_gtk_window> [runs]\n", argv[0]);
+    return 2;
+  }
+  const int runs = argc > 3 ? std::atoi(argv[3]) : 9;
+  std::string display;
+  const pid_t xvfb = StartXvfb(display);
+  if (xvfb < 0) {
+    std::fprintf(stderr, "Xvfb did not start\n");
+    return 1;
+  }
+  setenv("DISPLAY", display.c_str(), 1);
+  // A fresh prefix, so that the wizard reads no earlier installation.
+  const std::string prefix = (std::filesystem::temp_directory_path() / ("bench-prefix-" + std::to_string(getpid()))).string();
+  setenv("OVELSTRA_PREFIX", prefix.c_str(), 1);
+  Display* x = XOpenDisplay(display.c_str());
+  if (!x) {
+    std::fprintf(stderr, "cannot open %s\n", display.c_str());
+    kill(xvfb, SIGTERM);
+    return 1;
+  }
+  std::vector<double> wizard, bare, wizardPeak, barePeak;
+  bool failed = false;
+  // One unmeasured start of each fills the font and icon caches.
+  MeasureOnce(x, argv[1]);
+  MeasureOnce(x, argv[2]);
+  // Alternating which goes first, so that both see the same noise.
+  for (int run = 0; run < runs && !failed; ++run) {
+    Measurement w, b;
+    if (run % 2 == 0) {
+      w = MeasureOnce(x, argv[1]);
+      b = MeasureOnce(x, argv[2]);
+    } else {
+      b = MeasureOnce(x, argv[2]);
+      w = MeasureOnce(x, argv[1]);
+    }
+    failed = w.seconds < 0 || b.seconds < 0;
+    wizard.push_back(w.seconds);
+    bare.push_back(b.seconds);
+    wizardPeak.push_back(static_cast<double>(w.peakKiB));
+    barePeak.push_back(static_cast<double>(b.peakKiB));
+  }
+  XCloseDisplay(x);
+  kill(xvfb, SIGTERM);
+  waitpid(xvfb, nullptr, 0);
+  std::filesystem::remove_all(prefix);
+  if (failed) {
+    std::fprintf(stderr, "a window did not paint within 20 s\n");
+    return 1;
+  }
+  const double w = Median(wizard), b = Median(bare);
+  std::printf("first frame, median of %d: wizard %.3f s, bare GTK window %.3f s, ratio %.2f (goal <= 1.2)\n", runs,
+              w, b, w / b);
+  const double wm = Median(wizardPeak), bm = Median(barePeak);
+  std::printf("peak memory, median: wizard %.0f KiB, bare GTK window %.0f KiB, ratio %.2f\n", wm, bm, wm / bm);
+  return 0;
+}
