@@ -79,3 +79,12 @@ def centred_text(ctx, text, cx, cy):
     x_bearing, y_bearing, width, height, _ = text_size(ctx, text)
     ctx.move_to(cx - width / 2 - x_bearing, cy - height / 2 - y_bearing)
     ctx.show_text(text)
+
+
+def to_surface(path):
+    """Any image file PIL reads (the JPEG pictures) as a cairo surface."""
+    image = Image.open(path).convert("RGBA")
+    data = io.BytesIO()
+    image.save(data, "PNG")
+    data.seek(0)
+    return cairo.ImageSurface.create_from_png(data)
