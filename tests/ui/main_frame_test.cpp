@@ -1,0 +1,259 @@
+// The wizard window under a real display, driven through its own operations and
+// messages (the clicking end-to-end tests live in tests/e2e).
+#include "main_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "chosen_directory.h"
+#include "product_constants.h"
+#include "registration.h"
+#include "support/temp_prefix.h"
+#include "toolkit/application.h"
+#include "toolkit/container.h"
+#include "toolkit/progress.h"
+#include "window_style.h"
+#include "winapi.h"
+
+namespace wizard {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Runs the thread's messages until `done` holds or the time is up.
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) continue;
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    Sleep(2);
+  }
+  return true;
+}
+
+void Pump() { PumpUntil([] { return false; }, 50ms); }
+
+int Height(HWND window) {
+  RECT rect;
+  GetWindowRect(window, &rect);
+  return rect.bottom - rect.top;
+}
+
+std::string Contents(const std::string& hostPath) {
+  std::ifstream in(hostPath, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// A wizard as start-up makes it, in a fresh prefix; destroyed at the end unless it closed itself.
+class Wizard : public testing::Test {
+ protected:
+  void SetUp() override { toolkit::SetInstanceHandle(GetModuleHandleA(nullptr)); }
+
+  void Open() {
+    frame_ = new MainFrame();
+    window_ = frame_->Create(nullptr, "OvelstraSetup", kWindowStyle, 0, 0, 0, 0, 0);
+    ASSERT_NE(window_, nullptr);
+    ShowWindow(window_, SW_SHOW);
+    Pump();
+  }
+
+  void TearDown() override {
+    if (window_ && IsWindow(window_)) DestroyWindow(window_);
+    Pump();
+  }
+
+  toolkit::Control& Control(const char* name) {
+    toolkit::Control* control = frame_->FindControl(name);
+    EXPECT_NE(control, nullptr) << name;
+    return *control;
+  }
+  void Click(const char* name) { frame_->HandleClick(&Control(name)); }
+  int Page() { return dynamic_cast<toolkit::TabLayout&>(Control("wizard_setup_tab")).GetCurSel(); }
+  int ProgressValue() { return dynamic_cast<toolkit::Progress&>(Control("slr_progress")).GetValue(); }
+
+  testing_support::TempPrefix prefix_;
+  MainFrame* frame_ = nullptr;
+  HWND window_ = nullptr;
+};
+
+TEST_F(Wizard, ProposesTheDefaultOrThePreviousDirectory) {
+  Open();
+  EXPECT_EQ(Control("edit_dir").GetText(), "C:\\Program Files (x86)");
+  EXPECT_EQ(Height(window_), kWindowHeight);
+  DestroyWindow(window_);
+  Pump();
+
+  product::chosenDirectory = "D:\\Apps";
+  ASSERT_TRUE(system_integration::RegisterInstallation());
+  Open();
+  EXPECT_EQ(Control("edit_dir").GetText(), "D:\\Apps");
+}
+
+TEST_F(Wizard, PathAreaChangesTheHeightKeepingTheTopLeftCorner) {
+  Open();
+  RECT before;
+  GetWindowRect(window_, &before);
+  Click("btn_show_more");
+  EXPECT_EQ(Height(window_), kWindowHeight + kPathAreaHeight);
+  EXPECT_TRUE(Control("more_config_info").IsVisible());
+  EXPECT_FALSE(Control("btn_show_more").IsVisible());
+  Click("btn_hide_more");
+  EXPECT_EQ(Height(window_), kWindowHeight);
+  EXPECT_FALSE(Control("more_config_info").IsVisible());
+  EXPECT_TRUE(Control("btn_show_more").IsVisible());
+  RECT after;
+  GetWindowRect(window_, &after);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.top, before.top);
+  EXPECT_EQ(after.right - after.left, 656);
+}
+
+// Through the toolkit's own message loop, where Return and Escape meet the windows' filters.
+TEST_F(Wizard, EscapeClosesNeitherTheWizardNorTheConfirmation) {
+  Open();
+  Click("btn_close");
+  const HWND confirmation = TheSmartMessageBox().GetHWND();
+  PostMessageA(window_, WM_KEYDOWN, VK_ESCAPE, 0);
+  PostMessageA(confirmation, WM_KEYDOWN, VK_ESCAPE, 0);
+  PostQuitMessage(0);
+  toolkit::MessageLoop();
+  Pump();
+  EXPECT_TRUE(IsWindow(window_));
+  EXPECT_TRUE(IsWindowVisible(confirmation));
+  EXPECT_FALSE(Control("btn_close").IsEnabled()) << "no answer was reported";
+  SendMessageA(confirmation, WM_CLOSE, 0, 0);
+}
+
+TEST_F(Wizard, RefusedDirectoryShowsTheSamePathWarningAgain) {
+  Open();
+  Control("edit_dir").SetText("C:\\Nowhere");
+  Click("btn_install");
+  const HWND warning = ThePathMessageBox().GetHWND();
+  ASSERT_NE(warning, nullptr);
+  EXPECT_TRUE(IsWindowVisible(warning));
+  EXPECT_EQ(Page(), kConfigurationPage);
+  EXPECT_FALSE(std::filesystem::exists(prefix_.Host("C:\\Nowhere")));
+
+  SendMessageA(warning, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindowVisible(warning));
+  std::filesystem::create_directories(prefix_.Host("C:\\Locked\\Ovelstra\\.lifile"));
+  Control("edit_dir").SetText("C:\\Locked");
+  Click("btn_install");
+  EXPECT_EQ(ThePathMessageBox().GetHWND(), warning);
+  EXPECT_TRUE(IsWindowVisible(warning));
+  EXPECT_EQ(Control("edit_dir").GetText(), "C:\\Locked");
+}
+
+TEST_F(Wizard, SmallWindowClosedByTheSystemAnswersNoAndOpensAgain) {
+  Open();
+  Click("btn_close");
+  EXPECT_FALSE(Control("btn_close").IsEnabled());
+  const HWND confirmation = TheSmartMessageBox().GetHWND();
+  ASSERT_NE(confirmation, nullptr);
+  EXPECT_TRUE(IsWindowVisible(confirmation));
+
+  SendMessageA(confirmation, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(IsWindow(confirmation));
+  EXPECT_FALSE(IsWindowVisible(confirmation));
+  EXPECT_TRUE(Control("btn_close").IsEnabled());
+  EXPECT_TRUE(IsWindow(window_));
+
+  Click("btn_EULA");
+  EXPECT_FALSE(Control("btn_EULA").IsEnabled());
+  SendMessageA(TheEulaTxt().GetHWND(), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(Control("btn_EULA").IsEnabled());
+
+  Click("btn_close");
+  EXPECT_EQ(TheSmartMessageBox().GetHWND(), confirmation);
+  EXPECT_TRUE(IsWindowVisible(confirmation));
+  SendMessageA(confirmation, WM_CLOSE, 0, 0);
+}
+
+TEST_F(Wizard, StatusesMoveTheProgressAndSuccessShowsTheFinishPage) {
+  Open();
+  struct Step {
+    int status;
+    int value;
+    const char* text;
+  };
+  const Step steps[] = {{1, 2, "2%"}, {2, 5, "5%"}, {3, 85, "85%"}, {4, 95, "95%"}, {5, 98, "98%"}};
+  for (const Step& step : steps) {
+    frame_->ShowInstallStatus(step.status);
+    EXPECT_EQ(ProgressValue(), step.value) << step.status;
+    EXPECT_EQ(Control("progress_tip").GetText(), step.text) << step.status;
+  }
+  frame_->ShowInstallProgress(42, "");
+  EXPECT_EQ(Control("progress_tip").GetText(), "42%");
+
+  frame_->ShowInstallStatus(10);
+  Pump();
+  EXPECT_EQ(Page(), kFinishPage);
+  EXPECT_EQ(Height(window_), kFinishPageHeight);
+  EXPECT_TRUE(Control("btn_close").IsVisible());
+  EXPECT_TRUE(Control("btn_min").IsVisible());
+  EXPECT_EQ(Control("progress_tip").GetText(), "42%");
+}
+
+TEST_F(Wizard, SlideshowAlternatesOnItsOwnTimerOnly) {
+  Open();
+  toolkit::Control& picture = Control("progress_png");
+  const std::string before = picture.GetBkImage();
+  frame_->AdvanceSlideshow(1);
+  EXPECT_EQ(picture.GetBkImage(), before);
+  frame_->AdvanceSlideshow(kSlideshowTimerId);
+  EXPECT_EQ(picture.GetBkImage(), "file='bg1.jpg'");
+  frame_->AdvanceSlideshow(kSlideshowTimerId);
+  EXPECT_EQ(picture.GetBkImage(), "file='bg0.jpg'");
+}
+
+// The whole way of a failing install: no services answer, so the run ends in a
+// download failure; the system's close is refused until then and allowed after.
+TEST_F(Wizard, FailedInstallShowsItsEndAndCanBeClosedThen) {
+  const testing_support::TempDirectory record;
+  const std::string opened = record.path() + "/opened";
+  HKEY command = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, "http\\shell\\open\\command", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &command, nullptr),
+            0);
+  const std::string recorder = "Z:\\bin\\sh -c \"echo $0 >> " + opened + "\" \"%1\"";
+  RegSetValueExA(command, "", 0, REG_SZ, reinterpret_cast<const BYTE*>(recorder.c_str()),
+                 static_cast<DWORD>(recorder.size() + 1));
+  RegCloseKey(command);
+
+  Open();
+  Click("btn_show_more");
+  Control("edit_dir").SetText("C:\\Program Files (x86)");
+  Click("btn_install");
+  EXPECT_EQ(Page(), kProgressPage);
+  EXPECT_EQ(Height(window_), kWindowHeight);
+  EXPECT_FALSE(Control("btn_close").IsVisible());
+  EXPECT_EQ(Control("progress_tip").GetText(), "Start initial download \u2026\u2026");
+  EXPECT_EQ(Contents(prefix_.Host("C:\\Program Files (x86)\\Ovelstra\\.lifile")), "09");
+
+  PostMessageA(window_, WM_CLOSE, 0, 0);
+  Pump();
+  EXPECT_TRUE(IsWindow(window_)) << "closed while installing";
+
+  ASSERT_TRUE(PumpUntil([&] { return Control("progress_tip").GetText() == "download error"; }, 60s));
+  EXPECT_EQ(ProgressValue(), 5);
+  EXPECT_EQ(Page(), kProgressPage);
+  PostMessageA(window_, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(window_); }, 30s));
+  EXPECT_TRUE(PumpUntil([&] { return !Contents(opened).empty(); }));
+  EXPECT_EQ(Contents(opened), endpoints::kDownloadGuideUrl + "\n");
+}
+
+}  // namespace
+}  // namespace wizard
