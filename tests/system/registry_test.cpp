@@ -2,41 +2,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "support/temp_prefix.h"
+#include "system_test_support.h"
 #include "winapi.h"
 
 namespace {
 
+using system_test::CreateKey;
+using system_test::ReadText;
+using system_test::SetString;
+using system_test::WriteText;
 using testing_support::TempPrefix;
-
-std::string ReadText(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-HKEY CreateKey(HKEY root, const char* path, REGSAM access = KEY_ALL_ACCESS) {
-  HKEY key = nullptr;
-  EXPECT_EQ(RegCreateKeyExA(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &key, nullptr),
-            ERROR_SUCCESS)
-      << path;
-  return key;
-}
-
-LONG SetString(HKEY key, const char* name, const std::string& text) {
-  return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                        static_cast<DWORD>(text.size() + 1));
-}
 
 std::vector<BYTE> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 

@@ -1,4 +1,7 @@
+// glibc 2.36 declares these without C linkage for C++.
+extern "C" {
 #include <sys/pidfd.h>
+}
 
 #include <cerrno>
 #include <csignal>

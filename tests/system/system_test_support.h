@@ -1,0 +1,42 @@
+// What the system tests share: files, helper programs started as real processes, and
+// registry set-up through the registry's own calls.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "winapi.h"
+
+namespace system_test {
+
+std::string ReadText(const std::string& path);
+std::vector<std::string> ReadLines(const std::string& path);
+void WriteText(const std::string& path, const std::string& text);
+
+// Copies a program to hostPath (creating its folders) as an executable file for everybody.
+void CopyProgram(const char* program, const std::string& hostPath);
+
+// Starts a program as our child, as the user nobody when asked.
+pid_t StartProgram(const std::string& hostPath, bool asNobody = false);
+// Drops the calling process to the user nobody; false when that fails.
+bool BecomeNobody();
+
+// Whether our child is still running; reaps it when it has ended.
+bool IsRunning(pid_t child);
+// Waits for our child and tells whether SIGKILL ended it.
+bool WasKilled(pid_t child);
+
+// Makes the processes that our children start (and leave) our own children, so that a
+// test sees every program a call started and waits for it.
+void AdoptOrphans();
+// Waits for one child; false when there is none.
+bool WaitForAnyChild();
+
+HKEY CreateKey(HKEY root, const char* path, REGSAM access = KEY_ALL_ACCESS);
+LONG SetString(HKEY key, const char* name, const std::string& text);
+// The text of a value, up to its first NUL; empty when the value cannot be read.
+std::string QueryString(HKEY root, const char* path, const char* name, REGSAM view = 0);
+
+}  // namespace system_test
