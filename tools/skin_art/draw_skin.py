@@ -58,7 +58,13 @@ def header(width, height, top, bottom, seed):
     ctx.set_source(radial(cx, cy, 150, WHITE, 0.16))
     ctx.paint()
     starfield(ctx, width, height, 70, seed, 0.55)
-    orbits(ctx, cx, cy, (170, 250, 340), -math.radians(12), WHITE, 0.16)
+    turn = -math.radians(12)
+    orbits(ctx, cx, cy, (170, 250, 340), turn, WHITE, 0.16)
+    for radius, angle, size, rgb in ((170, 160, 4, GREEN), (250, 330, 5, SKY), (340, 200, 3.5, WHITE)):
+        x, y = point_on_ellipse(cx, cy, radius, radius * 0.42, turn, math.radians(angle))
+        ctx.arc(x, y, size, 0, 2 * math.pi)
+        ctx.set_source_rgba(*rgb, 0.75)
+        ctx.fill()
     return surface
 
 
