@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "private_xvfb.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -29,27 +31,6 @@ struct Measurement {
   double seconds = -1;
   long peakKiB = 0;
 };
-
-// Xvfb on the first free display it finds; the display number comes back on a pipe.
-pid_t StartXvfb(std::string& display) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-           static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  // Xvfb writes the number again on each server reset: the pipe stays open to the end.
-  char buffer[16] = {};
-  const ssize_t got = read(fds[0], buffer, sizeof buffer - 1);
-  if (got <= 0) return -1;
-  display = ":" + std::to_string(std::atoi(buffer));
-  return pid;
-}
 
 bool LooksPainted(Display* x, Window window) {
   XWindowAttributes attributes;
@@ -130,20 +111,17 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int runs = argc > 3 ? std::atoi(argv[3]) : 9;
-  std::string display;
-  const pid_t xvfb = StartXvfb(display);
-  if (xvfb < 0) {
+  const bench::PrivateXvfb xvfb;
+  if (!xvfb.ready()) {
     std::fprintf(stderr, "Xvfb did not start\n");
     return 1;
   }
-  setenv("DISPLAY", display.c_str(), 1);
   // A fresh prefix, so that the wizard reads no earlier installation.
   const std::string prefix = (std::filesystem::temp_directory_path() / ("bench-prefix-" + std::to_string(getpid()))).string();
   setenv("OVELSTRA_PREFIX", prefix.c_str(), 1);
-  Display* x = XOpenDisplay(display.c_str());
+  Display* x = XOpenDisplay(xvfb.display().c_str());
   if (!x) {
-    std::fprintf(stderr, "cannot open %s\n", display.c_str());
-    kill(xvfb, SIGTERM);
+    std::fprintf(stderr, "cannot open %s\n", xvfb.display().c_str());
     return 1;
   }
   std::vector<double> wizard, bare, wizardPeak, barePeak;
@@ -168,8 +146,6 @@ int main(int argc, char** argv) {
     barePeak.push_back(static_cast<double>(b.peakKiB));
   }
   XCloseDisplay(x);
-  kill(xvfb, SIGTERM);
-  waitpid(xvfb, nullptr, 0);
   std::filesystem::remove_all(prefix);
   if (failed) {
     std::fprintf(stderr, "a window did not paint within 20 s\n");

@@ -1,0 +1,82 @@
+// A full-speed local install through the real wizard window: how many times the
+// worker handed reports over to the user-interface thread, and the longest time the
+// user-interface thread spent on one message meanwhile, against their goals.
+//   bench_ui_install_handover <folder holding ovelstra.zip and ovelstra.zip.minisig>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "main_frame.h"
+#include "private_xvfb.h"
+#include "support/local_services.h"
+#include "support/temp_prefix.h"
+#include "toolkit/application.h"
+#include "toolkit/container.h"
+#include "window_style.h"
+#include "winapi.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kHandoverGoal = 100;
+constexpr double kStallGoalMs = 16.0;
+
+bool RunEnded(wizard::MainFrame& frame) {
+  auto* tabs = dynamic_cast<toolkit::TabLayout*>(frame.FindControl("wizard_setup_tab"));
+  const toolkit::Control* tip = frame.FindControl("progress_tip");
+  return (tabs && tabs->GetCurSel() == wizard::kFinishPage) ||
+         (tip && (tip->GetText() == "download error" || tip->GetText() == "Unzip error"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <folder with ovelstra.zip and its .minisig>\n", argv[0]);
+    return 2;
+  }
+  const bench::PrivateXvfb xvfb;
+  const testing_support::TempPrefix prefix;
+  testing_support::LocalServices services;
+  if (!xvfb.ready() || !services.ready()) {
+    std::fprintf(stderr, "Xvfb or the local services did not start\n");
+    return 1;
+  }
+  for (const char* name : {"ovelstra.zip", "ovelstra.zip.minisig"}) {
+    std::filesystem::copy_file(std::filesystem::path(argv[1]) / name,
+                               std::filesystem::path(services.filesDirectory()) / name);
+  }
+
+  toolkit::SetInstanceHandle(GetModuleHandleA(nullptr));
+  auto* frame = new wizard::MainFrame();
+  const HWND window = frame->Create(nullptr, "OvelstraSetup", wizard::kWindowStyle, 0, 0, 0, 0, 0);
+  if (!window) return 1;
+  ShowWindow(window, SW_SHOW);
+  frame->FindControl("edit_dir")->SetText("C:\\Program Files (x86)");
+  const auto start = Clock::now();
+  frame->StartInstall();
+
+  int handovers = 0;
+  double longestMs = 0;
+  MSG message;
+  while (!RunEnded(*frame) && GetMessageA(&message, nullptr, 0, 0) > 0) {
+    if (message.message == wizard::kReportsHandedOver) ++handovers;
+    const auto before = Clock::now();
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+    longestMs = std::max(longestMs, std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const std::string outcome = frame->FindControl("progress_tip")->GetText();
+  frame->HandleExitAnswer(true);
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+
+  std::printf("install through the wizard: %.1f s, ends with \"%s\"\n", seconds, outcome.c_str());
+  std::printf("hand-overs to the user-interface thread: %d, ratio to the goal of %d: %.2f\n", handovers,
+              kHandoverGoal, handovers / static_cast<double>(kHandoverGoal));
+  std::printf("longest user-interface message: %.1f ms, ratio to the goal of %.0f ms: %.2f\n", longestMs,
+              kStallGoalMs, longestMs / kStallGoalMs);
+  return 0;
+}
