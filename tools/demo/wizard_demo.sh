@@ -1,0 +1,183 @@
+#!/bin/sh
+# The wizard demo: starts the local maker services and runs the installer built in
+# the local flavour in a prefix of its own. With a display it is interactive;
+# without one it runs under Xvfb with openbox, clicks through an install with
+# xdotool, saves a screenshot of every page and window it passes into
+# <build>/demo-shots/, runs a failing install as well, and prints what was installed.
+# Usage: wizard_demo.sh <build-dir>    (the build of the local flavour)
+set -eu
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "$1" && pwd)
+setup=$build/ui/ovelstra_setup
+probe=$build/tools/demo/layout_probe
+skin=$build/skin/skin.zip
+shots=$build/demo-shots
+work=$build/demo-run
+trust=$build/local-services
+
+setting() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+
+rm -rf "$work" "$shots"
+mkdir -p "$work/files" "$shots"
+cp "$build/demo-mirror/ovelstra.zip" "$build/demo-mirror/ovelstra.zip.minisig" "$work/files/"
+pids=""
+cleanup() {
+  for pid in $pids; do kill "$pid" 2>/dev/null || true; done
+}
+trap cleanup EXIT INT TERM
+
+# --- the local services ------------------------------------------------------
+behave() { # <mirror mode>: the version service names the primary mirror
+  printf '{"version": {"mode": "answer", "body": "{\\"code\\":0,\\"durl\\":\\"http://%s/products/ovelstra.zip\\"}"},
+ "mirror1": {"mode": "%s"}, "mirror2": {"mode": "%s"}, "mirror3": {"mode": "%s"}}\n' \
+    "$(setting OVELSTRA_MIRROR1_HOST)" "$1" "$1" "$1" > "$work/behaviour.json"
+}
+behave file
+python3 "$root/tools/local_services/local_services.py" \
+  --version "$(setting OVELSTRA_VERSION_HOST)" --report "$(setting OVELSTRA_REPORT_HOST)" \
+  --mirror1 "$(setting OVELSTRA_MIRROR1_HOST)" --mirror2 "$(setting OVELSTRA_MIRROR2_HOST)" \
+  --mirror3 "$(setting OVELSTRA_MIRROR3_ADDR):8000" --cert "$trust/server.pem" --key "$trust/server.key" \
+  --files "$work/files" --behaviour "$work/behaviour.json" --log "$work/requests.log" \
+  --ready "$work/ready" --lifetime 900 &
+pids="$pids $!"
+waited=0
+until [ -f "$work/ready" ]; do
+  sleep 0.1; waited=$((waited + 1))
+  [ $waited -lt 150 ] || { echo "The local services did not start." >&2; exit 1; }
+done
+
+# --- what an install left -----------------------------------------------------
+show_install() { # <prefix>
+  prefix=$1
+  product="$prefix/drive_c/Program Files (x86)/Ovelstra"
+  echo "== Files in C:\\Program Files (x86)\\Ovelstra"
+  if [ -d "$product" ]; then (cd "$product" && find . -type f | sed 's|^\./|  |' | sort); else echo "  (none)"; fi
+  echo "== Registry (HKEY_LOCAL_MACHINE, 32-bit view)"
+  awk '/^\[/{show = ($0 ~ /\\Ovelstra\]$/)} show' "$prefix/system.reg" 2>/dev/null | sed 's/^/  /'
+  echo "== Shortcut on the all-users desktop"
+  link="$prefix/drive_c/users/Public/Desktop/Ovelstra.lnk"
+  if [ -f "$link" ]; then
+    lnkinfo "$link" | grep -E 'Local path|Working directory|Description|Icon location' | sed 's/^\s*/  /'
+  else
+    echo "  (none)"
+  fi
+  echo "== Requests the maker's services received"
+  python3 - "$work/requests.log" <<'PY'
+import sys
+for line in open(sys.argv[1], encoding="ascii"):
+    endpoint, method, path, _, body = line.rstrip("\n").split("\t")
+    text = bytes.fromhex(body).decode("latin-1")
+    print(f"  {endpoint:8} {method:4} {path}" + (f"  {text}" if text else ""))
+PY
+}
+
+# --- interactive --------------------------------------------------------------
+if [ -n "${DISPLAY:-}" ]; then
+  export OVELSTRA_PREFIX="$work/prefix"
+  echo "The installer is open on your display; the local services answer it."
+  "$setup"
+  show_install "$OVELSTRA_PREFIX"
+  exit 0
+fi
+
+# --- headless: Xvfb, openbox, xdotool -----------------------------------------
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
+pids="$pids $!"
+exec 3>&-
+waited=0
+until [ -s "$work/display" ]; do
+  sleep 0.1; waited=$((waited + 1))
+  [ $waited -lt 100 ] || { echo "Xvfb did not start." >&2; exit 1; }
+done
+export DISPLAY=":$(cat "$work/display")"
+openbox --sm-disable 2>"$work/openbox.log" &
+pids="$pids $!"
+waited=0
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+  sleep 0.1; waited=$((waited + 1))
+  [ $waited -lt 100 ] || { echo "openbox did not start." >&2; exit 1; }
+done
+
+wait_for_window() { # <title>: prints the window once it is shown
+  waited=0
+  until window=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$window" ]; do
+    sleep 0.1; waited=$((waited + 1))
+    [ $waited -lt 300 ] || { echo "No window \"$1\" appeared." >&2; return 1; }
+  done
+  echo "$window"
+}
+
+wait_for_height() { # <window> <height>
+  waited=0
+  until [ "$(xdotool getwindowgeometry --shell "$1" | sed -n 's/^HEIGHT=//p')" = "$2" ]; do
+    sleep 0.1; waited=$((waited + 1))
+    [ $waited -lt 600 ] || { echo "The wizard did not reach a height of $2." >&2; return 1; }
+  done
+}
+
+click() { # <window> <layout> <control> [probe options]: clicks where the layout puts the control
+  window=$1; layout=$2; control=$3; shift 3
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  set -- $("$probe" "$skin" "$layout" "$WIDTH" "$HEIGHT" "$@" "$control")
+  xdotool mousemove --sync $((X + ($2 + $4) / 2)) $((Y + ($3 + $5) / 2)) click 1
+}
+
+shot() { # <window> <name>
+  sleep 0.5
+  xdotool mousemove --sync 0 0
+  import -window "$1" "$shots/$2.png"
+  echo "  saved demo-shots/$2.png"
+}
+
+echo "== A successful install"
+export OVELSTRA_PREFIX="$work/prefix"
+"$setup" >"$work/installer.log" 2>&1 &
+pids="$pids $!"
+wizard=$(wait_for_window OvelstraSetup)
+shot "$wizard" 1-configuration
+click "$wizard" install.xml btn_EULA --page wizard_setup_tab 0
+shot "$(wait_for_window eulaTxt)" 2-licence
+click "$(wait_for_window eulaTxt)" eula.xml btn_close
+click "$wizard" install.xml btn_close --page wizard_setup_tab 0
+shot "$(wait_for_window SmartMessageBox)" 3-exit-confirmation
+click "$(wait_for_window SmartMessageBox)" msgBox.xml btn_cancel
+path_area="--page wizard_setup_tab 0 --visible btn_show_more 0 --visible btn_hide_more 1"
+click "$wizard" install.xml btn_show_more --page wizard_setup_tab 0
+wait_for_height "$wizard" 475
+shot "$wizard" 4-path-area
+type_directory() {
+  click "$wizard" install.xml edit_dir $path_area
+  xdotool key --clearmodifiers ctrl+a BackSpace
+  xdotool type --delay 20 "$1"
+}
+type_directory 'C:\No Such Folder'
+click "$wizard" install.xml btn_install $path_area
+shot "$(wait_for_window PathMessageBox)" 5-path-warning
+click "$(wait_for_window PathMessageBox)" pathmsgbox.xml btn_ok
+type_directory 'C:\Program Files (x86)'
+click "$wizard" install.xml btn_install $path_area
+wait_for_height "$wizard" 415
+shot "$wizard" 6-progress
+wait_for_height "$wizard" 339
+shot "$wizard" 7-finish
+click "$wizard" install.xml btn_exec --page wizard_setup_tab 2
+shot "$(wait_for_window Ovelstra)" 8-product-started
+show_install "$OVELSTRA_PREFIX"
+
+echo "== An install whose download mirrors all break off"
+behave reset
+: > "$work/requests.log"
+export OVELSTRA_PREFIX="$work/prefix-failed"
+"$setup" >"$work/installer-failed.log" 2>&1 &
+pids="$pids $!"
+wizard=$(wait_for_window OvelstraSetup)
+click "$wizard" install.xml btn_install --page wizard_setup_tab 0
+waited=0
+until grep -q "/install_end" "$work/requests.log" 2>/dev/null; do
+  sleep 0.2; waited=$((waited + 1))
+  [ $waited -lt 300 ] || { echo "The failing install did not end." >&2; exit 1; }
+done
+shot "$wizard" 9-failed
+show_install "$OVELSTRA_PREFIX"
+echo "Screenshots: $shots"
