@@ -1,5 +1,6 @@
 #include "system_test_support.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/prctl.h>
@@ -7,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -50,12 +52,20 @@ bool BecomeNobody() {
 }
 
 pid_t StartProgram(const std::string& hostPath, bool asNobody) {
+  // The pipe closes on exec: once it reads empty, the child is the program.
+  int execWatch[2];
+  EXPECT_EQ(::pipe2(execWatch, O_CLOEXEC), 0);
   const pid_t child = ::fork();
   if (child == 0) {
     if (asNobody && !BecomeNobody()) ::_exit(126);
     ::execl(hostPath.c_str(), hostPath.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
+  ::close(execWatch[1]);
+  char ignored;
+  while (::read(execWatch[0], &ignored, 1) < 0 && errno == EINTR) {
+  }
+  ::close(execWatch[0]);
   EXPECT_GT(child, 0);
   return child;
 }
@@ -72,9 +82,9 @@ bool WasKilled(pid_t child) {
 
 void AdoptOrphans() { ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0); }
 
-bool WaitForAnyChild() {
-  int status = 0;
-  return ::waitpid(-1, &status, 0) > 0;
+void WaitForAllChildren() {
+  while (::waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+  }
 }
 
 HKEY CreateKey(HKEY root, const char* path, REGSAM access) {

@@ -31,8 +31,8 @@ bool WasKilled(pid_t child);
 // Makes the processes that our children start (and leave) our own children, so that a
 // test sees every program a call started and waits for it.
 void AdoptOrphans();
-// Waits for one child; false when there is none.
-bool WaitForAnyChild();
+// Waits until every child has ended.
+void WaitForAllChildren();
 
 HKEY CreateKey(HKEY root, const char* path, REGSAM access = KEY_ALL_ACCESS);
 LONG SetString(HKEY key, const char* name, const std::string& text);
