@@ -1,0 +1,180 @@
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "product_constants.h"
+#include "install.h"
+#include "support/local_services.h"
+#include "support/temp_prefix.h"
+#include "win32/prefix.h"
+
+namespace {
+
+using testing_support::JsonString;
+using testing_support::LocalServices;
+using testing_support::RecordedRequest;
+using testing_support::TempDirectory;
+using testing_support::TempPrefix;
+namespace fs = std::filesystem;
+
+constexpr char kProductDirectory[] = "C:\\Apps\\Ovelstra";
+constexpr char kArchivePath[] = "/products/ovelstra.zip";
+
+std::string VersionAnswer(const std::string& body) {
+  return "\"version\":{\"mode\":\"answer\",\"body\":" + JsonString(body) + "}";
+}
+
+// The run tests go as far as the archive reaches: a signed archive without the main
+// executable, so every run that gets hold of it ends in the extraction failure.
+class InstallRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(prefix_.Host("C:\\Apps"));
+    Install::Instance().SetStatusCallback([this](int code) {
+      statuses_.push_back(code);
+      if (code == 2) versionQueriesBeforeStatus2_ = services_->RequestsTo("version").size();
+    });
+    Install::Instance().SetProgressCallback([this](int value, const std::string&) { progress_.push_back(value); });
+  }
+  void TearDown() override {
+    Install::Instance().SetStatusCallback(nullptr);
+    Install::Instance().SetProgressCallback(nullptr);
+  }
+
+  void Start(const std::string& behaviour) {
+    services_.emplace("{" + behaviour + "}");
+    ASSERT_TRUE(services_->ready());
+    archiveSize_ = MakeSignedArchive(services_->filesDirectory());
+  }
+
+  static std::uintmax_t MakeSignedArchive(const std::string& folder) {
+    TempDirectory content;
+    std::ofstream(content.path() + "/readme.txt") << "Ovelstra demo archive without its executable\n";
+    const std::string archive = folder + "/ovelstra.zip";
+    const std::string commands = "cd '" + content.path() + "' && zip -q '" + archive + "' readme.txt && minisign -S -s '" +
+                                 LocalServices::TrustDirectory() + "/signing.sec' -m '" + archive + "' >/dev/null";
+    EXPECT_EQ(std::system(commands.c_str()), 0);
+    return fs::file_size(archive);
+  }
+
+  // The mirrors asked for the archive itself, in order.
+  std::vector<std::string> ArchiveDownloads() const {
+    std::vector<std::string> mirrors;
+    for (const RecordedRequest& request : services_->Requests()) {
+      if (request.endpoint.starts_with("mirror") && request.path == kArchivePath) mirrors.push_back(request.endpoint);
+    }
+    return mirrors;
+  }
+
+  std::string InstallEndBody() const {
+    const auto reports = services_->RequestsTo("report");
+    return reports.empty() ? "" : reports.back().body;
+  }
+
+  void ExpectExtractionFailureEnding() const {
+    EXPECT_EQ(statuses_, (std::vector<int>{1, 2, 3, -3}));
+    const std::regex ending("soft=ovelstra&status=1&tm=\\d+&system=win&error=unzip error 03GetLastError\\(\\):\\d+ size " +
+                            std::to_string(archiveSize_) + "&lang=en");
+    EXPECT_TRUE(std::regex_match(InstallEndBody(), ending)) << InstallEndBody();
+    EXPECT_FALSE(fs::exists(prefix_.Host(Install::Instance().archivePath())));
+  }
+
+  TempPrefix prefix_;
+  std::optional<LocalServices> services_;
+  std::uintmax_t archiveSize_ = 0;
+  std::vector<int> statuses_;
+  std::vector<int> progress_;
+  std::size_t versionQueriesBeforeStatus2_ = 0;
+};
+
+TEST_F(InstallRunTest, FiveFailedVersionQueriesThenThePrimaryMirror) {
+  Start(VersionAnswer("<html>502 Bad Gateway</html>"));
+  EXPECT_FALSE(Install::Instance().Run(kProductDirectory));
+
+  EXPECT_EQ(versionQueriesBeforeStatus2_, 5u);
+  EXPECT_EQ(ArchiveDownloads(), (std::vector<std::string>{"mirror1"}));
+  ExpectExtractionFailureEnding();
+  const auto reports = services_->RequestsTo("report");
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].path, "/install_start");
+  EXPECT_EQ(reports[0].body, "soft=ovelstra&system=win&lang=en");
+  EXPECT_EQ(reports[1].path, "/install_end");
+  EXPECT_EQ(Install::Instance().archivePath(),
+            "C:\\users\\" + win32::PrefixUserName() + "\\AppData\\Local\\Temp\\ovelstra.zip");
+  ASSERT_FALSE(progress_.empty());
+  EXPECT_GE(progress_.front(), 5);
+  EXPECT_EQ(progress_.back(), 85);
+}
+
+TEST_F(InstallRunTest, AnAnswerWithoutUrlFallsOverToTheSecondAndThirdMirrors) {
+  Start(VersionAnswer("{\"code\":0,\"msg\":\"ok\"}") + ",\"mirror2\":{\"mode\":\"reset\"}");
+  EXPECT_FALSE(Install::Instance().Run(kProductDirectory));
+
+  EXPECT_EQ(services_->RequestsTo("version").size(), 1u);
+  EXPECT_EQ(ArchiveDownloads(), (std::vector<std::string>{"mirror2", "mirror3"}));
+  ExpectExtractionFailureEnding();
+}
+
+TEST_F(InstallRunTest, UnreachableServicesEndInTheDownloadFailure) {
+  Start("\"version\":{\"mode\":\"refused\"},\"mirror1\":{\"mode\":\"refused\"},\"mirror2\":{\"mode\":\"refused\"},"
+        "\"mirror3\":{\"mode\":\"refused\"}");
+  EXPECT_FALSE(Install::Instance().Run(kProductDirectory));
+
+  EXPECT_EQ(statuses_, (std::vector<int>{1, 2, -2}));
+  EXPECT_TRUE(std::regex_match(InstallEndBody(), std::regex("soft=ovelstra&status=1&tm=\\d+&system=win&error=Couldn't "
+                                                            "connect to server&lang=en")))
+      << InstallEndBody();
+}
+
+TEST_F(InstallRunTest, AnEmptyBodyLeavesNoArchive) {
+  const struct {
+    std::string behaviour;
+    std::string errorText;
+  } cases[] = {
+      {"\"mirror1\":{\"mode\":\"empty\"}", "download error [file no exist]"},
+      {"\"mirror1\":{\"mode\":\"refused\"},\"mirror2\":{\"mode\":\"empty\"}", "Couldn't connect to server [file no exist]"},
+  };
+  for (const auto& c : cases) {
+    statuses_.clear();
+    services_.reset();
+    Start(VersionAnswer("{\"code\":0,\"durl\":\"" + endpoints::kPrimaryMirrorUrl + "\"}") + "," + c.behaviour);
+    EXPECT_FALSE(Install::Instance().Run(kProductDirectory));
+    EXPECT_EQ(statuses_, (std::vector<int>{1, 2, -2})) << c.errorText;
+    EXPECT_TRUE(std::regex_match(InstallEndBody(), std::regex("soft=ovelstra&status=1&tm=\\d+&system=win&error=" +
+                                                              std::regex_replace(c.errorText, std::regex("[\\[\\]]"), "\\$&") +
+                                                              "&lang=en")))
+        << InstallEndBody();
+  }
+}
+
+TEST_F(InstallRunTest, WithoutATemporaryDirectoryTheArchiveWaitsInTheProductDirectory) {
+  const char* user = std::getenv("USER");
+  const std::string previousUser = user ? user : "";
+  setenv("USER", std::string(240, 'u').c_str(), 1);
+  const std::string product = prefix_.Host(kProductDirectory);
+  fs::create_directories(product + "/sub");
+  for (const char* file : {"set.ini", "old.txt", "sub/old.dll"}) std::ofstream(product + "/" + file) << "x";
+  Start(VersionAnswer("{\"code\":0,\"durl\":\"" + endpoints::kPrimaryMirrorUrl + "\"}"));
+
+  EXPECT_FALSE(Install::Instance().Run(kProductDirectory));
+
+  EXPECT_EQ(Install::Instance().archivePath(), std::string(kProductDirectory) + "\\ovelstra.zip");
+  ExpectExtractionFailureEnding();
+  EXPECT_TRUE(fs::exists(product + "/set.ini"));
+  EXPECT_TRUE(fs::is_directory(product + "/sub"));
+  EXPECT_FALSE(fs::exists(product + "/old.txt"));
+  EXPECT_FALSE(fs::exists(product + "/sub/old.dll"));
+  if (user) {
+    setenv("USER", previousUser.c_str(), 1);
+  } else {
+    unsetenv("USER");
+  }
+}
+
+}  // namespace
