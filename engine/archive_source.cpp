@@ -27,3 +27,9 @@ std::int64_t ArchiveSource::ReadAt(std::uint64_t offset, void* buffer, std::size
   }
   return static_cast<std::int64_t>(total);
 }
+
+void HeldArchiveFile::Release() {
+  if (file_ == INVALID_HANDLE_VALUE) return;
+  CloseHandle(file_);
+  file_ = INVALID_HANDLE_VALUE;
+}

@@ -1,6 +1,8 @@
 // An archive file held open through a Win32 handle, read as a zip::Source.
 #pragma once
 
+#include <string>
+
 #include "winapi.h"
 #include "zip/source.h"
 
@@ -14,6 +16,22 @@ class ArchiveSource : public zip::Source {
   explicit ArchiveSource(HANDLE file) : file_(file) {}
   std::uint64_t Size() override;
   std::int64_t ReadAt(std::uint64_t offset, void* buffer, std::size_t size) override;
+
+ private:
+  HANDLE file_;
+};
+
+// The downloaded archive held open from its authenticity check to its extraction.
+class HeldArchiveFile {
+ public:
+  explicit HeldArchiveFile(const std::string& archivePath) : file_(OpenArchiveFile(archivePath.c_str())) {}
+  ~HeldArchiveFile() { Release(); }
+  HeldArchiveFile(const HeldArchiveFile&) = delete;
+  HeldArchiveFile& operator=(const HeldArchiveFile&) = delete;
+
+  // INVALID_HANDLE_VALUE when the archive could not be opened or was released.
+  HANDLE handle() const { return file_; }
+  void Release();
 
  private:
   HANDLE file_;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "archive_source.h"
+#include "authenticity.h"
 #include "extract_archive.h"
 #include "file_download.h"
 #include "product_constants.h"
@@ -29,15 +31,22 @@ bool Install::Run(const std::string& productDirectory) {
   const std::string downloadUrl = SettleDownloadUrl();
   SendStatus(2);
   ChooseArchivePath(productDirectory);
-  std::string errorText;
-  if (!DownloadArchive(downloadUrl, errorText)) return DownloadFailureEnding(errorText, startTime);
+  std::string errorText, archiveUrl;
+  if (!DownloadArchive(downloadUrl, errorText, archiveUrl)) return DownloadFailureEnding(errorText, startTime);
   if (!FileExists(archivePath_)) return DownloadFailureEnding(errorText + " [file no exist]", startTime);
+  // Checked before anything on the machine changes; the bytes checked are the bytes extracted.
+  HeldArchiveFile archive(archivePath_);
+  if (const std::string problem = ArchiveAuthenticityProblem(archive.handle(), archiveUrl); !problem.empty()) {
+    return DownloadFailureEnding("archive not authentic: " + problem, startTime);
+  }
   PrepareProductDirectory(productDirectory);
   errorText = "unzip error 03";
   if (!FileExists(archivePath_)) return DownloadFailureEnding(errorText, startTime);
-  ExtractIntoProductDirectory(productDirectory, errorText);
+  const bool extracted = ExtractIntoProductDirectory(archive.handle(), productDirectory, errorText);
+  archive.Release();
   const std::string mainExecutablePath = productDirectory + product::kMainExecutableSuffix;
-  if (!FileExists(mainExecutablePath)) return ExtractionFailureEnding(errorText, startTime);
+  // A failed extraction may have written the main executable before failing; the product is still broken.
+  if (!extracted || !FileExists(mainExecutablePath)) return ExtractionFailureEnding(errorText, startTime);
   return FinishInstallation(mainExecutablePath, startTime);
 }
 
@@ -67,11 +76,14 @@ void Install::ChooseArchivePath(const std::string& productDirectory) {
 
 // Only a transport failure moves on to the next mirror; an HTTP error page is a completed download.
 // A failed attempt's partial file is deleted before the next one; the last one's stays.
-bool Install::DownloadArchive(const std::string& downloadUrl, std::string& errorText) {
+bool Install::DownloadArchive(const std::string& downloadUrl, std::string& errorText, std::string& archiveUrl) {
   errorText = "download error";
   for (const std::string& url : {downloadUrl, endpoints::kSecondMirrorUrl, endpoints::kThirdMirrorUrl}) {
     DeleteFileA(archivePath_.c_str());
-    if (DownloadToFile(url.c_str(), archivePath_.c_str(), errorText) == 0) return true;
+    if (DownloadToFile(url.c_str(), archivePath_.c_str(), errorText) == 0) {
+      archiveUrl = url;
+      return true;
+    }
   }
   return false;
 }
@@ -82,8 +94,9 @@ void Install::PrepareProductDirectory(const std::string& productDirectory) {
   SendStatus(3);
 }
 
-void Install::ExtractIntoProductDirectory(const std::string& productDirectory, std::string& errorText) {
-  ExtractArchive(archivePath_, productDirectory, errorText);
+bool Install::ExtractIntoProductDirectory(HANDLE archiveFile, const std::string& productDirectory,
+                                          std::string& errorText) {
+  return ExtractArchive(archiveFile, archivePath_, productDirectory, errorText);
 }
 
 bool Install::FinishInstallation(const std::string& mainExecutablePath, std::time_t startTime) {

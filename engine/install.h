@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "winapi.h"
+
 class Install {
  public:
   using ProgressCallback = std::function<void(int value, const std::string& note)>;
@@ -57,9 +59,9 @@ class Install {
   void SendStatus(int statusCode);
   std::string SettleDownloadUrl();
   void ChooseArchivePath(const std::string& productDirectory);
-  bool DownloadArchive(const std::string& downloadUrl, std::string& errorText);
+  bool DownloadArchive(const std::string& downloadUrl, std::string& errorText, std::string& archiveUrl);
   void PrepareProductDirectory(const std::string& productDirectory);
-  void ExtractIntoProductDirectory(const std::string& productDirectory, std::string& errorText);
+  bool ExtractIntoProductDirectory(HANDLE archiveFile, const std::string& productDirectory, std::string& errorText);
   bool FinishInstallation(const std::string& mainExecutablePath, std::time_t startTime);
   bool DownloadFailureEnding(const std::string& errorText, std::time_t startTime);
   bool ExtractionFailureEnding(std::string& errorText, std::time_t startTime);

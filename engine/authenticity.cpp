@@ -1,0 +1,52 @@
+#include "authenticity.h"
+
+#include "archive_source.h"
+#include "endpoints.h"
+#include "http_request.h"
+#include "minisign.h"
+
+namespace {
+
+constexpr int kTimeoutSeconds = 10;
+constexpr std::string_view kSignatureStart = "untrusted comment: ";
+
+// The signature file's text; empty when the transfer failed.
+std::string FetchSignature(const std::string& url, bool& cut) {
+  ResponseBuffer response;
+  HttpRequest request;
+  request.method = "GET";
+  request.url = url;
+  request.response = &response;
+  request.timeout = kTimeoutSeconds;
+  if (PerformRequest(request) != CURLE_OK || !response.data) return "";
+  cut = response.cut;
+  return std::string(response.data.get(), static_cast<std::size_t>(response.size));
+}
+
+}  // namespace
+
+std::string ArchiveSignatureProblem(zip::Source& archive, std::string_view signatureText,
+                                    std::string_view publicKeyLine) {
+  const std::optional<minisign::PublicKey> key = minisign::ParsePublicKey(publicKeyLine);
+  if (!key) return "signing key malformed";
+  // An error page or an empty answer is no signature at all.
+  if (!signatureText.starts_with(kSignatureStart)) return "signature missing";
+  const std::optional<minisign::Signature> signature = minisign::ParseSignature(signatureText);
+  if (!signature) return "signature malformed";
+  switch (minisign::Verify(*key, *signature, archive)) {
+    case minisign::Verdict::kGenuine: return "";
+    case minisign::Verdict::kOtherKey: return "signed by another key";
+    case minisign::Verdict::kDataAltered: return "archive altered";
+    case minisign::Verdict::kCommentAltered: return "trusted comment altered";
+    case minisign::Verdict::kUnreadable: return "archive unreadable";
+  }
+  return "archive unreadable";
+}
+
+std::string ArchiveAuthenticityProblem(HANDLE archiveFile, const std::string& archiveUrl) {
+  bool cut = false;
+  const std::string signatureText = FetchSignature(archiveUrl + ".minisig", cut);
+  if (cut) return "signature malformed";
+  ArchiveSource archive(archiveFile);
+  return ArchiveSignatureProblem(archive, signatureText, endpoints::kSigningKey);
+}

@@ -1,0 +1,247 @@
+// Whole install runs against the local maker services, with archives made by
+// Info-ZIP and Python's zipfile and signed by minisign.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "archive_fixtures.h"
+#include "endpoints.h"
+#include "install.h"
+#include "product_constants.h"
+#include "support/local_services.h"
+#include "support/temp_prefix.h"
+
+namespace {
+
+using fixtures::MakeSigningKey;
+using fixtures::Quoted;
+using fixtures::ReadHostFile;
+using fixtures::RunPython;
+using fixtures::RunShell;
+using fixtures::Sign;
+using fixtures::TreeOf;
+using fixtures::WriteHostFile;
+using testing_support::JsonString;
+using testing_support::LocalServices;
+using testing_support::TempDirectory;
+using testing_support::TempPrefix;
+using Tree = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+constexpr char kProductDirectory[] = "C:\\Apps\\Ovelstra";
+
+class InstallExtractionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(Product());
+    services_.emplace("{\"version\":{\"mode\":\"answer\",\"body\":" +
+                      JsonString("{\"code\":0,\"durl\":\"" + endpoints::kPrimaryMirrorUrl + "\"}") + "}}");
+    ASSERT_TRUE(services_->ready());
+    Install& install = Install::Instance();
+    install.SetStatusCallback([this](int code) { statuses_.push_back(code); });
+    install.SetProgressCallback([this](int value, const std::string&) { progress_.push_back(value); });
+    install.SetSystemSteps({[this](const std::string&) { ++stops_; }, nullptr, nullptr});
+  }
+  void TearDown() override {
+    Install::Instance().SetStatusCallback(nullptr);
+    Install::Instance().SetProgressCallback(nullptr);
+    Install::Instance().SetSystemSteps({});
+  }
+
+  std::string Product() const { return prefix_.Host(kProductDirectory); }
+  std::string Served() const { return services_->filesDirectory() + "/ovelstra.zip"; }
+  std::string ArchiveOnDisk() const { return prefix_.Host(Install::Instance().archivePath()); }
+
+  // Runs shell commands in a fresh folder with $ARCHIVE naming the served archive
+  // (Info-ZIP's zip writes it), then signs the archive with the build's key.
+  void ServeInfoZipArchive(const std::string& program) {
+    const std::string tree = work_.path() + "/tree";
+    fs::remove_all(tree);
+    fs::create_directories(tree);
+    ASSERT_EQ(RunShell("cd " + Quoted(tree) + " && ARCHIVE=" + Quoted(Served()) + " && " + program), 0);
+    SignServed();
+  }
+  // Python's zipfile writes the entries (indented lines using `z`); unindented
+  // lines after them run once the archive, named by `archive`, is closed.
+  void ServePythonArchive(const std::string& program) {
+    ASSERT_EQ(RunPython(work_.path(), "archive = " + Quoted(Served()) + "\nwith zipfile.ZipFile(archive, 'w') as z:\n" +
+                                          program),
+              0);
+    SignServed();
+  }
+  void SignServed() { Sign(Served(), LocalServices::TrustDirectory() + "/signing.sec"); }
+
+  bool RunInstall() {
+    statuses_.clear();
+    progress_.clear();
+    stops_ = 0;
+    return Install::Instance().Run(kProductDirectory);
+  }
+  std::string InstallEndError() const {
+    const auto reports = services_->RequestsTo("report");
+    if (reports.empty()) return "";
+    static const std::regex error("^soft=ovelstra&status=\\d&tm=\\d+&system=win&error=(.*)&lang=en$");
+    std::smatch match;
+    return std::regex_match(reports.back().body, match, error) ? match[1].str() : reports.back().body;
+  }
+
+  TempPrefix prefix_;
+  TempDirectory work_;
+  std::optional<LocalServices> services_;
+  std::vector<int> statuses_;
+  std::vector<int> progress_;
+  int stops_ = 0;
+};
+
+TEST_F(InstallExtractionTest, CompleteRunInstallsTheSignedArchive) {
+  ServeInfoZipArchive(
+      "mkdir -p bin/plugins docs && printf 'MZ main' > Ovelstra.exe && printf codec > bin/plugins/codec.dll && "
+      "printf 'read me' > docs/readme.txt && chmod 444 docs/readme.txt && "
+      "touch -d '2019-05-06 07:08:09 UTC' Ovelstra.exe docs/readme.txt bin/plugins/codec.dll && "
+      "zip -q -r \"$ARCHIVE\" .");
+  fs::create_directories(Product() + "/bin/deep");
+  for (const char* file : {"set.ini", "hw.db", "ovelstra.zip", "old.dll", "bin/deep/set.ini", "bin/deep/hw.db",
+                           "bin/deep/ovelstra.zip", "bin/deep/old.dat"}) {
+    WriteHostFile(Product() + "/" + file, std::string("user's ") + file);
+  }
+
+  EXPECT_TRUE(RunInstall());
+
+  EXPECT_EQ(statuses_, (std::vector<int>{1, 2, 3, 4, 5, 10}));
+  EXPECT_EQ(stops_, 1);
+  ASSERT_FALSE(progress_.empty());
+  EXPECT_TRUE(std::is_sorted(progress_.begin(), progress_.end()));
+  EXPECT_GE(progress_.front(), 5);
+  EXPECT_LE(progress_.back(), 85);
+  EXPECT_EQ(TreeOf(Product()), (Tree{"Ovelstra.exe", "bin/", "bin/deep/", "bin/deep/hw.db", "bin/deep/ovelstra.zip",
+                                     "bin/deep/set.ini", "bin/plugins/", "bin/plugins/codec.dll", "docs/",
+                                     "docs/readme.txt", "hw.db", "ovelstra.zip", "set.ini"}));
+  EXPECT_EQ(ReadHostFile(Product() + "/bin/deep/set.ini"), "user's bin/deep/set.ini");
+  EXPECT_EQ(ReadHostFile(Product() + "/Ovelstra.exe"), "MZ main");
+  EXPECT_EQ(ReadHostFile(Product() + "/bin/plugins/codec.dll"), "codec");
+  for (const char* file : {"Ovelstra.exe", "docs/readme.txt", "bin/plugins/codec.dll"}) {
+    struct stat status {};
+    ASSERT_EQ(::stat((Product() + "/" + file).c_str(), &status), 0);
+    EXPECT_EQ(status.st_mtime, 1557126489) << file;
+  }
+  EXPECT_NE(GetFileAttributesA("C:\\Apps\\Ovelstra\\docs\\readme.txt") & FILE_ATTRIBUTE_READONLY, 0u);
+  EXPECT_EQ(GetFileAttributesA("C:\\Apps\\Ovelstra\\Ovelstra.exe") & FILE_ATTRIBUTE_READONLY, 0u);
+  EXPECT_FALSE(fs::exists(ArchiveOnDisk()));
+  EXPECT_EQ(InstallEndError(), "success");
+  const auto signatureRequests = services_->RequestsTo("mirror1");
+  EXPECT_TRUE(std::any_of(signatureRequests.begin(), signatureRequests.end(),
+                          [](const auto& request) { return request.path == "/products/ovelstra.zip.minisig"; }));
+}
+
+// Names that point elsewhere land inside the product directory.
+TEST_F(InstallExtractionTest, ForeignNamesLandInsideTheProductDirectory) {
+  ServePythonArchive(
+      "  z.writestr('C:\\\\Ovelstra.exe', 'MZ main')\n"
+      "  z.writestr('/etc/evil.conf', 'evil')\n"
+      "  z.writestr('lib/../../../Windows/evil.dll', 'evil')\n");
+  EXPECT_TRUE(RunInstall());
+  EXPECT_EQ(statuses_, (std::vector<int>{1, 2, 3, 4, 5, 10}));
+  EXPECT_EQ(TreeOf(Product()), (Tree{"Ovelstra.exe", "Windows/", "Windows/evil.dll", "etc/", "etc/evil.conf"}));
+  EXPECT_FALSE(fs::exists(prefix_.Host("C:\\Windows\\evil.dll")));
+}
+
+// A refused archive ends the run before anything on the machine changes.
+TEST_F(InstallExtractionTest, RefusedArchivesLeaveTheProductDirectoryAlone) {
+  TempDirectory otherKey;
+  MakeSigningKey(otherKey.path(), "other");
+  const struct {
+    const char* label;
+    std::string behaviour;  // for the mirrors, empty for the defaults
+    std::string change;     // shell commands run in the files folder after signing
+    const char* error;
+  } cases[] = {
+      {"html page in place of the archive", "\"mirror1\":{\"mode\":\"not_found\"}", "true", "signature missing"},
+      {"tampered archive", "", "printf x >> ovelstra.zip", "archive altered"},
+      {"another key's signature", "",
+       "minisign -S -s " + Quoted(otherKey.path() + "/other.sec") + " -m ovelstra.zip >/dev/null", "signed by another key"},
+      {"no signature", "", "rm ovelstra.zip.minisig", "signature missing"},
+      {"malformed signature", "", "printf 'untrusted comment: x\\nnot base64\\n' > ovelstra.zip.minisig",
+       "signature malformed"},
+  };
+  fs::create_directories(Product() + "/sub");
+  for (const char* file : {"Ovelstra.exe", "user.txt", "sub/old.dll"}) WriteHostFile(Product() + "/" + file, "before");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    services_->SetBehaviour("{\"version\":{\"mode\":\"answer\",\"body\":" +
+                            JsonString("{\"code\":0,\"durl\":\"" + endpoints::kPrimaryMirrorUrl + "\"}") + "}" +
+                            (c.behaviour.empty() ? "" : "," + c.behaviour) + "}");
+    ServeInfoZipArchive("printf 'MZ new' > Ovelstra.exe && zip -q \"$ARCHIVE\" Ovelstra.exe");
+    ASSERT_EQ(RunShell("cd " + Quoted(services_->filesDirectory()) + " && " + c.change), 0);
+
+    EXPECT_FALSE(RunInstall());
+
+    EXPECT_EQ(statuses_, (std::vector<int>{1, 2, -2}));
+    EXPECT_EQ(InstallEndError(), std::string("archive not authentic: ") + c.error);
+    EXPECT_EQ(stops_, 0) << "the running product is left alone";
+    EXPECT_EQ(TreeOf(Product()), (Tree{"Ovelstra.exe", "sub/", "sub/old.dll", "user.txt"}));
+    EXPECT_EQ(ReadHostFile(Product() + "/Ovelstra.exe"), "before");
+    EXPECT_TRUE(fs::exists(ArchiveOnDisk())) << "the download failure ending keeps the archive";
+  }
+}
+
+// A failed extraction ends in the extraction failure even when the main
+// executable had already been written.
+TEST_F(InstallExtractionTest, FailedExtractionEndsTheRun) {
+  const struct {
+    const char* label;
+    bool python;
+    std::string archive;
+    const char* inTheWay;  // a read-only file left in the product directory, or null
+  } cases[] = {
+      {"encrypted entry", false,
+       "printf 'MZ main' > Ovelstra.exe && printf s > secret.txt && zip -q \"$ARCHIVE\" Ovelstra.exe && "
+       "zip -q -P pw \"$ARCHIVE\" secret.txt",
+       nullptr},
+      {"corrupt deflate stream", true,
+       "  z.writestr('Ovelstra.exe', 'MZ main')\n"
+       "  z.writestr('broken.bin', os.urandom(3000) + b'x' * 50000, zipfile.ZIP_DEFLATED)\n"
+       "data = bytearray(open(archive, 'rb').read())\n"
+       "at = data.find(b'broken.bin') + 600\n"
+       "data[at:at + 100] = b'\\xff' * 100\n"
+       "open(archive, 'wb').write(data)\n",
+       nullptr},
+      {"read-only file in the way", true, "  z.writestr('Ovelstra.exe', 'MZ main')\n  z.writestr('config.dat', 'new')\n",
+       "config.dat"},
+      {"name leading outside", true, "  z.writestr('Ovelstra.exe', 'MZ main')\n  z.writestr('../escape.txt', 'x')\n",
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(Product());
+    fs::create_directories(Product());
+    if (c.inTheWay) {
+      WriteHostFile(Product() + "/" + c.inTheWay, "user's");
+      ASSERT_EQ(::chmod((Product() + "/" + c.inTheWay).c_str(), 0444), 0);
+    }
+    if (c.python) {
+      ServePythonArchive(c.archive);
+    } else {
+      ServeInfoZipArchive(c.archive);
+    }
+    const std::uintmax_t size = fs::file_size(Served());
+
+    EXPECT_FALSE(RunInstall());
+
+    EXPECT_EQ(statuses_, (std::vector<int>{1, 2, 3, -3}));
+    EXPECT_TRUE(std::regex_match(InstallEndError(), std::regex("TUnzipItem error code05GetLastError\\(\\):\\d+ size " +
+                                                               std::to_string(size))))
+        << InstallEndError();
+    EXPECT_EQ(ReadHostFile(Product() + "/Ovelstra.exe"), "MZ main");
+    EXPECT_FALSE(fs::exists(ArchiveOnDisk())) << "the extraction failure ending deletes the archive";
+    EXPECT_EQ(TreeOf(prefix_.Host("C:\\Apps")).size(), TreeOf(Product()).size() + 1) << "nothing beside the product";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+// The minisign parser and verifier over arbitrary signature files and key lines.
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "authenticity.h"
+#include "minisign.h"
+
+namespace {
+
+// The key of the seed signatures in corpus/minisign, made for fuzzing only.
+constexpr char kSeedKey[] = "RWRv8Yx76J/K2yFBW6Ho9eg/g+bjwCef8RPcmLG6IrCvtqMX1zZ8SbG2";
+
+class TextSource : public zip::Source {
+ public:
+  explicit TextSource(std::string text) : text_(std::move(text)) {}
+  std::uint64_t Size() override { return text_.size(); }
+  std::int64_t ReadAt(std::uint64_t offset, void* buffer, std::size_t size) override {
+    if (offset >= text_.size()) return 0;
+    const std::size_t count = std::min<std::size_t>(size, text_.size() - offset);
+    std::memcpy(buffer, text_.data() + offset, count);
+    return static_cast<std::int64_t>(count);
+  }
+
+ private:
+  std::string text_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  TextSource signedData("fuzz");
+  ArchiveSignatureProblem(signedData, text, kSeedKey);
+  minisign::ParsePublicKey(text.substr(0, text.find('\n')));
+  return 0;
+}
