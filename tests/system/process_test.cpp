@@ -202,49 +202,29 @@ TEST(Processes, HandlesRefuseWhatTheyMayNotDo) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
-class Launching : public ::testing::Test {
- protected:
-  void SetUp() override {
-    system_test::AdoptOrphans();
-    setenv("SYSTEM_TEST_RECORD", record_.c_str(), 1);
-  }
-  void TearDown() override { unsetenv("SYSTEM_TEST_RECORD"); }
-
-  // What the recorder wrote, once every program started has ended: its working directory,
-  // then its arguments. Empty when no recorder ran.
-  std::vector<std::string> Recorded() {
-    system_test::WaitForAllChildren();
-    std::vector<std::string> lines = system_test::ReadLines(record_);
-    std::filesystem::remove(record_);
-    return lines;
-  }
-
-  TempPrefix prefix_;
-  TempDirectory directory_;
-  std::string record_ = directory_.path() + "/record.txt";
-};
+using Launching = system_test::RecordingTest;
 
 TEST_F(Launching, ProductStartsInItsDirectoryFromAQuotedPath) {
   const char directory[] = "C:\\Program Files (x86)\\Ovelstra";
   const char executable[] = "C:\\Program Files (x86)\\Ovelstra\\Ovelstra.exe";
-  CopyProgram(SYSTEM_TEST_RECORDER, prefix_.Host(executable));
+  CopyProgram(SYSTEM_TEST_RECORDER, prefix.Host(executable));
   ASSERT_TRUE(LaunchProduct(executable, directory));
-  EXPECT_EQ(Recorded(), (std::vector<std::string>{prefix_.Host(directory), executable}));
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{prefix.Host(directory), executable}));
 }
 
 TEST_F(Launching, NothingStartsWithoutTheProductOrItsDirectory) {
   const char executable[] = "C:\\Apps\\Ovelstra\\Ovelstra.exe";
   EXPECT_FALSE(LaunchProduct(executable, "C:\\Apps\\Ovelstra"));
-  CopyProgram(SYSTEM_TEST_RECORDER, prefix_.Host(executable));
+  CopyProgram(SYSTEM_TEST_RECORDER, prefix.Host(executable));
   EXPECT_FALSE(LaunchProduct(executable, "C:\\Apps\\Missing"));
   EXPECT_TRUE(Recorded().empty());
 }
 
 TEST_F(Launching, CreateProcessSaysWhyAProgramDoesNotStart) {
-  system_test::WriteText(prefix_.Host("C:\\notes.txt"), "text");
-  system_test::WriteText(prefix_.Host("C:\\script.exe"), "no interpreter line\n");
-  ::chmod(prefix_.Host("C:\\script.exe").c_str(), 0755);
-  CopyProgram(SYSTEM_TEST_RECORDER, prefix_.Host("C:\\tools\\rec.exe"));
+  system_test::WriteText(prefix.Host("C:\\notes.txt"), "text");
+  system_test::WriteText(prefix.Host("C:\\script.exe"), "no interpreter line\n");
+  ::chmod(prefix.Host("C:\\script.exe").c_str(), 0755);
+  CopyProgram(SYSTEM_TEST_RECORDER, prefix.Host("C:\\tools\\rec.exe"));
   const struct {
     const char* commandLine;
     const char* directory;
@@ -270,14 +250,14 @@ TEST_F(Launching, CreateProcessSaysWhyAProgramDoesNotStart) {
 }
 
 TEST_F(Launching, WinExecFindsProgramsAsWindowsDoes) {
-  CopyProgram(SYSTEM_TEST_RECORDER, prefix_.Host("C:\\tools\\rec.exe"));
+  CopyProgram(SYSTEM_TEST_RECORDER, prefix.Host("C:\\tools\\rec.exe"));
   EXPECT_GT(WinExec("C:\\tools\\rec \"one arg\" two", SW_SHOW), 31u);
   EXPECT_EQ(Recorded(), (std::vector<std::string>{std::filesystem::current_path().string(), "C:\\tools\\rec",
                                                   "one arg", "two"}));
 
-  CopyProgram(SYSTEM_TEST_RECORDER, directory_.path() + "/bin/webrec");
+  CopyProgram(SYSTEM_TEST_RECORDER, directory.path() + "/bin/webrec");
   const std::string path = std::getenv("PATH");
-  setenv("PATH", (directory_.path() + "/bin:" + path).c_str(), 1);
+  setenv("PATH", (directory.path() + "/bin:" + path).c_str(), 1);
   const UINT started = WinExec("webrec \"%1\"", SW_SHOW);
   setenv("PATH", path.c_str(), 1);
   EXPECT_GT(started, 31u);

@@ -110,4 +110,18 @@ std::string QueryString(HKEY root, const char* path, const char* name, REGSAM vi
   return result == ERROR_SUCCESS ? std::string(buffer) : std::string();
 }
 
+void RecordingTest::SetUp() {
+  AdoptOrphans();
+  setenv("SYSTEM_TEST_RECORD", record.c_str(), 1);
+}
+
+void RecordingTest::TearDown() { unsetenv("SYSTEM_TEST_RECORD"); }
+
+std::vector<std::string> RecordingTest::Recorded() {
+  WaitForAllChildren();
+  std::vector<std::string> lines = ReadLines(record);
+  std::filesystem::remove(record);
+  return lines;
+}
+
 }  // namespace system_test

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "support/temp_prefix.h"
 #include "winapi.h"
 
 namespace system_test {
@@ -38,5 +41,20 @@ HKEY CreateKey(HKEY root, const char* path, REGSAM access = KEY_ALL_ACCESS);
 LONG SetString(HKEY key, const char* name, const std::string& text);
 // The text of a value, up to its first NUL; empty when the value cannot be read.
 std::string QueryString(HKEY root, const char* path, const char* name, REGSAM view = 0);
+
+// A test of programs that calls start: each runs the recorder, which writes what it was
+// given to a file, and the test reads it once every started program has ended.
+class RecordingTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The recorder's working directory and arguments, one a line; empty when none ran.
+  std::vector<std::string> Recorded();
+
+  testing_support::TempPrefix prefix;
+  testing_support::TempDirectory directory;
+  std::string record = directory.path() + "/record.txt";
+};
 
 }  // namespace system_test
