@@ -108,7 +108,8 @@ int ArchiveExtractor::ExtractEntry(int index, const std::string& name) {
   }
 }
 
-// The base directory, then each directory along `name`, one level at a time.
+// The base directory, then each directory along `name`, one level at a time. The base
+// ends in a separator, so a link there (the user's own choice) is followed; links below it are not.
 int ArchiveExtractor::EnsureDirectoriesOf(const std::string& name, bool includingLast) {
   if (!EnsureDirectory(baseDirectory_)) return kArchiveCantCreate;
   for (std::size_t at = 0; at < name.size(); ++at) {

@@ -32,8 +32,11 @@ bool EnsureDirectory(const std::string& path) {
 
 HANDLE CreateTargetFile(const std::string& path, DWORD attributes) {
   bool removalFailed;
-  AttributesWithoutLink(path, removalFailed);
+  const DWORD existing = AttributesWithoutLink(path, removalFailed);
   if (removalFailed) return INVALID_HANDLE_VALUE;
+  // A new file rather than the old one rewritten: the old one may share its data with a
+  // file elsewhere (a hard link). A read-only file is not deleted and refuses the open below.
+  if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_DIRECTORY) == 0) DeleteFileA(path.c_str());
   // The flag keeps a link that appears meanwhile from being followed.
   return CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                      (attributes & ~FILE_ATTRIBUTE_DIRECTORY) | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);

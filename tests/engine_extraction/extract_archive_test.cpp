@@ -244,7 +244,7 @@ TEST_F(ExtractArchiveTest, ReadOnlyFileInTheWayFailsTheEntry) {
   EXPECT_EQ(ReadHostFile(Host("C:\\Apps\\Ovelstra\\config.dat")), "user's");
 }
 
-// Links are replaced, never followed; a link entry becomes a plain file.
+// Links, symbolic or hard, are replaced, never written through; a link entry becomes a plain file.
 TEST_F(ExtractArchiveTest, NeverWritesThroughALink) {
   const std::string outside = Host("C:\\Outside");
   std::filesystem::create_directories(outside);
@@ -252,8 +252,10 @@ TEST_F(ExtractArchiveTest, NeverWritesThroughALink) {
   std::filesystem::create_directories(Host(kDestination));
   ASSERT_EQ(::symlink((outside + "/victim.txt").c_str(), Host("C:\\Apps\\Ovelstra\\file.txt").c_str()), 0);
   ASSERT_EQ(::symlink(outside.c_str(), Host("C:\\Apps\\Ovelstra\\plugins").c_str()), 0);
+  ASSERT_EQ(::link((outside + "/victim.txt").c_str(), Host("C:\\Apps\\Ovelstra\\hard.txt").c_str()), 0);
   MakeWithPython(
       "  z.writestr('file.txt', 'extracted')\n"
+      "  z.writestr('hard.txt', 'extracted')\n"
       "  z.writestr('plugins/victim.txt', 'extracted')\n"
       "  link = zipfile.ZipInfo('link-entry')\n"
       "  link.create_system = 3\n"
@@ -264,7 +266,7 @@ TEST_F(ExtractArchiveTest, NeverWritesThroughALink) {
   EXPECT_TRUE(Extract(errorText)) << errorText;
   EXPECT_EQ(ReadHostFile(outside + "/victim.txt"), "victim");
   EXPECT_EQ(TreeOf(outside), (Tree{"victim.txt"}));
-  for (const char* name : {"file.txt", "plugins/victim.txt", "victim2.txt"}) {
+  for (const char* name : {"file.txt", "hard.txt", "plugins/victim.txt", "victim2.txt"}) {
     EXPECT_TRUE(S_ISREG(StatusOf(Host(kDestination) + "/" + name).st_mode)) << name;
     EXPECT_EQ(ReadHostFile(Host(kDestination) + "/" + name), "extracted") << name;
   }

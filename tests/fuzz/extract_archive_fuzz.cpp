@@ -16,15 +16,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string& Prefix() {
-  static const std::string prefix = [] {
-    std::string pattern = (fs::temp_directory_path() / "ovelstra-fuzz.XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    setenv("OVELSTRA_PREFIX", pattern.c_str(), 1);
+// A prefix of its own for the whole fuzzing run, removed at exit.
+struct FuzzPrefix {
+  FuzzPrefix() : path((fs::temp_directory_path() / "ovelstra-fuzz.XXXXXX").string()) {
+    if (!mkdtemp(path.data())) std::abort();
+    setenv("OVELSTRA_PREFIX", path.c_str(), 1);
     win32::PrefixDirectory();  // its usual folders, made once before anything is counted
-    return pattern;
-  }();
-  return prefix;
+  }
+  ~FuzzPrefix() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+  std::string path;
+};
+
+const std::string& Prefix() {
+  static const FuzzPrefix prefix;
+  return prefix.path;
 }
 
 // Every entry of the prefix outside drive_c/fuzz/out.
