@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "../measure.h"
 #include "install.h"
 #include "product_constants.h"
 #include "support/local_services.h"
@@ -82,20 +83,6 @@ bool MakeArchive(const std::string& work, std::size_t mebibytes, const std::stri
   return made;
 }
 
-long PeakResidentKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-  }
-  return -1;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 // Child mode: one install run; prints the seconds from status 2 to status 4 and the peak memory.
 int RunOnce() {
   Clock::time_point urlSettled, installed;
@@ -107,7 +94,7 @@ int RunOnce() {
   });
   if (!install.Run(kProductDirectory)) return 1;
   const double seconds = std::chrono::duration<double>(installed - urlSettled).count() - kClosingWaitSeconds;
-  std::printf("%.4f %ld\n", seconds, PeakResidentKiB());
+  std::printf("%.4f %ld\n", seconds, bench::PeakResidentKiB());
   return 0;
 }
 
@@ -184,9 +171,9 @@ int main(int argc, char** argv) {
       peakKiB = std::max(peakKiB, run.peakKiB);
     }
     if (index == 0) {
-      std::printf("install run, status 2 to 4       %.3f s median\n", Median(ours));
-      std::printf("curl + minisign -V + rm + bsdtar %.3f s median\n", Median(tools));
-      std::printf("ratio                            %.3f (goal <= 1.0)\n", Median(ours) / Median(tools));
+      std::printf("install run, status 2 to 4       %.3f s median\n", bench::Median(ours));
+      std::printf("curl + minisign -V + rm + bsdtar %.3f s median\n", bench::Median(tools));
+      std::printf("ratio                            %.3f (goal <= 1.0)\n", bench::Median(ours) / bench::Median(tools));
     }
     std::printf("peak resident memory of the run  %.1f MiB (goal: flat, <= 32 MiB)\n", peakKiB / 1024.0);
   }
