@@ -60,7 +60,7 @@ def header(width, height, top, bottom, seed):
     starfield(ctx, width, height, 70, seed, 0.55)
     turn = -math.radians(12)
     orbits(ctx, cx, cy, (170, 250, 340), turn, WHITE, 0.16)
-    for radius, angle, size, rgb in ((170, 160, 4, GREEN), (250, 330, 5, SKY), (340, 200, 3.5, WHITE)):
+    for radius, angle, size, rgb in ((170, 160, 4, GREEN), (250, 20, 5, SKY), (340, 200, 3.5, WHITE)):
         x, y = point_on_ellipse(cx, cy, radius, radius * 0.42, turn, math.radians(angle))
         ctx.arc(x, y, size, 0, 2 * math.pi)
         ctx.set_source_rgba(*rgb, 0.75)
