@@ -13,6 +13,7 @@
 #include "chosen_directory.h"
 #include "product_constants.h"
 #include "registration.h"
+#include "support/local_services.h"
 #include "support/temp_prefix.h"
 #include "toolkit/application.h"
 #include "toolkit/container.h"
@@ -218,9 +219,16 @@ TEST_F(Wizard, SlideshowAlternatesOnItsOwnTimerOnly) {
   EXPECT_EQ(picture.GetBkImage(), "file='bg0.jpg'");
 }
 
-// The whole way of a failing install: no services answer, so the run ends in a
-// download failure; the system's close is refused until then and allowed after.
+// The whole way of a failing install: the version service names the primary mirror
+// and no mirror answers, so the run ends in a download failure. The system's
+// close is refused until then and allowed after.
 TEST_F(Wizard, FailedInstallShowsItsEndAndCanBeClosedThen) {
+  const std::string refused = "{\"mode\":\"refused\"}";
+  testing_support::LocalServices services(
+      "{\"version\":{\"mode\":\"answer\",\"body\":" +
+      testing_support::JsonString("{\"code\":0,\"durl\":\"" + endpoints::kPrimaryMirrorUrl + "\"}") +
+      "},\"mirror1\":" + refused + ",\"mirror2\":" + refused + ",\"mirror3\":" + refused + "}");
+  ASSERT_TRUE(services.ready());
   const testing_support::TempDirectory record;
   const std::string opened = record.path() + "/opened";
   HKEY command = nullptr;
@@ -253,6 +261,7 @@ TEST_F(Wizard, FailedInstallShowsItsEndAndCanBeClosedThen) {
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(window_); }, 30s));
   EXPECT_TRUE(PumpUntil([&] { return !Contents(opened).empty(); }));
   EXPECT_EQ(Contents(opened), endpoints::kDownloadGuideUrl + "\n");
+  EXPECT_EQ(services.RequestsTo("report").size(), 2u) << "the run had ended before the window closed";
 }
 
 }  // namespace
