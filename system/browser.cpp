@@ -6,7 +6,8 @@
 namespace system_integration {
 namespace {
 
-constexpr char kUserChoiceKey[] = "Software\\Microsoft\\Windows\\Shell\\Associations\\UrlAssociations\\http\\UserChoice";
+constexpr char kUserChoiceKey[] =
+    "Software\\Microsoft\\Windows\\Shell\\Associations\\UrlAssociations\\http\\UserChoice";
 constexpr char kPlaceholder[] = "%1";
 
 // The text of a value (up to its first NUL, 260 bytes at most) into progId; unchanged on failure.

@@ -13,7 +13,8 @@ constexpr UINT kTerminatedExitCode = static_cast<UINT>(-1);
 // The text after the last "\", lower-cased in ASCII only.
 std::string ComparableName(const char* path) {
   std::string name = path;
-  name.erase(0, name.find_last_of('\\') == std::string::npos ? 0 : name.find_last_of('\\') + 1);
+  const std::size_t separator = name.find_last_of('\\');
+  if (separator != std::string::npos) name.erase(0, separator + 1);
   for (char& c : name) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
@@ -80,7 +81,8 @@ bool StopRunningProduct(const char* executableName) {
 
 bool LaunchProduct(const char* executablePath, const char* workingDirectory) {
   char commandLine[1024];
-  if (std::snprintf(commandLine, sizeof commandLine, "\"%s\"", executablePath) >= static_cast<int>(sizeof commandLine)) {
+  if (std::snprintf(commandLine, sizeof commandLine, "\"%s\"", executablePath) >=
+      static_cast<int>(sizeof commandLine)) {
     return false;
   }
   STARTUPINFOA startupInfo;

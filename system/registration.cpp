@@ -1,6 +1,7 @@
 #include "registration.h"
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -44,8 +45,7 @@ bool ReadText(HKEY key, const char* name, std::string& text) {
   if (RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS) {
     return false;
   }
-  text.assign(buffer, size);
-  text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
+  text.assign(buffer, strnlen(buffer, size));
   return true;
 }
 
@@ -54,8 +54,8 @@ bool ReadText(HKEY key, const char* name, std::string& text) {
 HKEY OpenKeyForWriting(const char* subKeyPath) {
   HKEY key = nullptr;
   if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, subKeyPath, 0, KEY_WRITE | kRegistryView, &key) == ERROR_SUCCESS) return key;
-  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, subKeyPath, 0, nullptr, REG_OPTION_NON_VOLATILE, kRegistryView, nullptr,
-                      &key, nullptr) != ERROR_SUCCESS) {
+  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, subKeyPath, 0, nullptr, REG_OPTION_NON_VOLATILE, kRegistryView, nullptr, &key,
+                      nullptr) != ERROR_SUCCESS) {
     return nullptr;
   }
   RegCloseKey(key);

@@ -89,7 +89,7 @@ TEST(Processes, StopsEveryCopyOfTheProductButItself) {
     bool stopped;
     pid_t pid = 0;
   } copies[] = {
-      {"Ovelstra.exe", false, true}, {"OVELSTRA.EXE", true, true},     {"ovelstra.exe", false, true},
+      {"Ovelstra.exe", false, true},   {"OVELSTRA.EXE", true, true},       {"ovelstra.exe", false, true},
       {"MyOvelstra.exe", false, true}, {"Ovelstra.dll.exe", false, false},
   };
   for (Copy& copy : copies) {
@@ -252,8 +252,8 @@ TEST_F(Launching, CreateProcessSaysWhyAProgramDoesNotStart) {
 TEST_F(Launching, WinExecFindsProgramsAsWindowsDoes) {
   CopyProgram(SYSTEM_TEST_RECORDER, prefix.Host("C:\\tools\\rec.exe"));
   EXPECT_GT(WinExec("C:\\tools\\rec \"one arg\" two", SW_SHOW), 31u);
-  EXPECT_EQ(Recorded(), (std::vector<std::string>{std::filesystem::current_path().string(), "C:\\tools\\rec",
-                                                  "one arg", "two"}));
+  EXPECT_EQ(Recorded(),
+            (std::vector<std::string>{std::filesystem::current_path().string(), "C:\\tools\\rec", "one arg", "two"}));
 
   CopyProgram(SYSTEM_TEST_RECORDER, directory.path() + "/bin/webrec");
   const std::string path = std::getenv("PATH");

@@ -235,9 +235,9 @@ TEST(Registry, DamagedHiveIsReportedAndLeftAlone) {
     WriteText(hive, text);
     HKEY key = nullptr;
     EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ, &key), ERROR_REGISTRY_CORRUPT) << text;
-    EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Ovelstra", 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                              nullptr),
-              ERROR_REGISTRY_CORRUPT)
+    EXPECT_EQ(
+        RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Ovelstra", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+        ERROR_REGISTRY_CORRUPT)
         << text;
     EXPECT_EQ(ReadText(hive), text);
   }

@@ -57,7 +57,7 @@ TEST(Shortcut, PointsAtTheTargetFromTheAllUsersDesktop) {
     int iconIndex;
   } cases[] = {
       {"C:\\Apps\\Ovelstra\\Ovelstra.exe", "C:\\Apps\\Ovelstra", 0},
-      {"C:\\Program Files (x86)\\\xc3\x9c" "ber\\Ovelstra\\Ovelstra.exe", "C:\\Program Files (x86)\\\xc3\x9c" "ber\\Ovelstra", 2},
+      {"C:\\Program Files (x86)\\Über\\Ovelstra\\Ovelstra.exe", "C:\\Program Files (x86)\\Über\\Ovelstra", 2},
       {"Ovelstra.exe", "Ovelstra.exe", 0},
   };
   TempPrefix prefix;
@@ -124,8 +124,9 @@ TEST(Shortcut, ShellLinkObjectNeedsComAndAnsweredInterfaces) {
   EXPECT_EQ(CoInitialize(nullptr), S_FALSE);
   CoUninitialize();
   const CLSID unknownClass = {0x12345678, 0, 0, {0, 0, 0, 0, 0, 0, 0, 1}};
-  EXPECT_EQ(CoCreateInstance(unknownClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&link)),
-            REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(
+      CoCreateInstance(unknownClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&link)),
+      REGDB_E_CLASSNOTREG);
   ASSERT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
                              reinterpret_cast<void**>(&link)),
             S_OK);
@@ -148,7 +149,7 @@ TEST(Text, MultiByteToWideCharCountsUtf16Units) {
     std::u16string wide;
   } cases[] = {
       {"C:\\a", -1, u"C:\\a\0"s},
-      {"\xc3\x9c" "ber", 5, u"\u00dcber"},
+      {"Über", 5, u"Über"},
       {"\xf0\x9f\x98\x80", 4, u"\U0001F600"},
       {"bad \xff", 5, u"bad \uFFFD"},
   };

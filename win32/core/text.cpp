@@ -111,8 +111,8 @@ int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteS
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  const std::string_view text(lpMultiByteStr,
-                              cbMultiByte < 0 ? std::strlen(lpMultiByteStr) + 1 : static_cast<std::size_t>(cbMultiByte));
+  const std::string_view text(
+      lpMultiByteStr, cbMultiByte < 0 ? std::strlen(lpMultiByteStr) + 1 : static_cast<std::size_t>(cbMultiByte));
   if ((dwFlags & MB_ERR_INVALID_CHARS) && !win32::IsValidUtf8(text)) {
     SetLastError(ERROR_NO_UNICODE_TRANSLATION);
     return 0;

@@ -196,16 +196,16 @@ void WINAPI GetStartupInfoA(LPSTARTUPINFOA lpStartupInfo) {
   lpStartupInfo->cb = sizeof(STARTUPINFOA);
 }
 
-BOOL WINAPI CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine, LPSECURITY_ATTRIBUTES,
-                           LPSECURITY_ATTRIBUTES, BOOL, DWORD, LPVOID lpEnvironment, LPCSTR lpCurrentDirectory,
-                           LPSTARTUPINFOA lpStartupInfo, LPPROCESS_INFORMATION lpProcessInformation) {
+BOOL WINAPI CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES,
+                           BOOL, DWORD, LPVOID lpEnvironment, LPCSTR lpCurrentDirectory, LPSTARTUPINFOA lpStartupInfo,
+                           LPPROCESS_INFORMATION lpProcessInformation) {
   if (!lpStartupInfo || !lpProcessInformation) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   LaunchPlan plan;
-  if (const DWORD error = PlanLaunch(lpApplicationName, lpCommandLine, lpEnvironment, lpCurrentDirectory,
-                                     lpStartupInfo, plan)) {
+  if (const DWORD error =
+          PlanLaunch(lpApplicationName, lpCommandLine, lpEnvironment, lpCurrentDirectory, lpStartupInfo, plan)) {
     SetLastError(error);
     return FALSE;
   }

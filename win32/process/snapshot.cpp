@@ -46,7 +46,8 @@ std::string ExeFileName(const std::string& procDirectory) {
   if (length > 0) {
     std::string path(target, static_cast<std::size_t>(length));
     static constexpr char kDeleted[] = " (deleted)";
-    if (path.size() > sizeof kDeleted - 1 && path.compare(path.size() - (sizeof kDeleted - 1), std::string::npos, kDeleted) == 0) {
+    if (path.size() > sizeof kDeleted - 1 &&
+        path.compare(path.size() - (sizeof kDeleted - 1), std::string::npos, kDeleted) == 0) {
       path.resize(path.size() - (sizeof kDeleted - 1));
     }
     return BaseName(path);

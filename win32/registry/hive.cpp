@@ -1,5 +1,6 @@
 #include "hive.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -162,7 +163,7 @@ std::vector<std::pair<int, std::string>> LogicalLines(std::string_view text) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (continuing) {
-      line.erase(0, line.find_first_not_of(" \t") == std::string::npos ? line.size() : line.find_first_not_of(" \t"));
+      line.erase(0, std::min(line.find_first_not_of(" \t"), line.size()));
       lines.back().second += line;
     } else {
       lines.emplace_back(number, line);

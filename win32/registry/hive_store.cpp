@@ -16,9 +16,12 @@ namespace {
 
 const char* RootName(Root root) {
   switch (root) {
-    case Root::ClassesRoot: return "HKEY_CLASSES_ROOT";
-    case Root::CurrentUser: return "HKEY_CURRENT_USER";
-    case Root::LocalMachine: return "HKEY_LOCAL_MACHINE";
+    case Root::ClassesRoot:
+      return "HKEY_CLASSES_ROOT";
+    case Root::CurrentUser:
+      return "HKEY_CURRENT_USER";
+    case Root::LocalMachine:
+      return "HKEY_LOCAL_MACHINE";
   }
   return "";
 }
@@ -86,8 +89,7 @@ bool WriteAll(int descriptor, const std::string& text) {
 }
 
 LONG WriteFailure(int errnoValue) {
-  return (errnoValue == EACCES || errnoValue == EPERM || errnoValue == EROFS) ? ERROR_ACCESS_DENIED
-                                                                              : ERROR_CANTWRITE;
+  return (errnoValue == EACCES || errnoValue == EPERM || errnoValue == EROFS) ? ERROR_ACCESS_DENIED : ERROR_CANTWRITE;
 }
 
 // Writes the hive beside its file and renames it over the file.
@@ -97,8 +99,8 @@ LONG SaveHive(const std::string& path, const Hive& hive) {
   if (descriptor < 0) return WriteFailure(errno);
   struct stat existing {};
   const mode_t mode = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
-  const bool written = WriteAll(descriptor, hive.ToText()) && ::fchmod(descriptor, mode) == 0 &&
-                       ::fsync(descriptor) == 0;
+  const bool written =
+      WriteAll(descriptor, hive.ToText()) && ::fchmod(descriptor, mode) == 0 && ::fsync(descriptor) == 0;
   const int writeErrno = errno;
   ::close(descriptor);
   if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
@@ -113,9 +115,12 @@ LONG SaveHive(const std::string& path, const Hive& hive) {
 
 std::string HiveFile(Root root) {
   switch (root) {
-    case Root::ClassesRoot: return PrefixDirectory() + "/classes.reg";
-    case Root::CurrentUser: return PrefixDirectory() + "/user.reg";
-    case Root::LocalMachine: return PrefixDirectory() + "/system.reg";
+    case Root::ClassesRoot:
+      return PrefixDirectory() + "/classes.reg";
+    case Root::CurrentUser:
+      return PrefixDirectory() + "/user.reg";
+    case Root::LocalMachine:
+      return PrefixDirectory() + "/system.reg";
   }
   return "";
 }

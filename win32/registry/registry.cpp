@@ -170,8 +170,7 @@ LONG WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, c
   });
 }
 
-LONG WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData,
-                             LPDWORD lpcbData) {
+LONG WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
   if (lpData && !lpcbData) return ERROR_INVALID_PARAMETER;
   return ReadKey(hKey, [&](const Hive&, const Key& key) -> LONG {
     const Value* value = key.FindValue(lpValueName ? lpValueName : "");
@@ -179,8 +178,8 @@ LONG WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpT
   });
 }
 
-LONG WINAPI RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName, LPDWORD,
-                          LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
+LONG WINAPI RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName, LPDWORD, LPDWORD lpType,
+                          LPBYTE lpData, LPDWORD lpcbData) {
   if ((lpValueName && !lpcchValueName) || (lpData && !lpcbData)) return ERROR_INVALID_PARAMETER;
   return ReadKey(hKey, [&](const Hive&, const Key& key) -> LONG {
     if (dwIndex >= key.values.size()) return ERROR_NO_MORE_ITEMS;
@@ -209,8 +208,8 @@ LONG WINAPI RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWO
     DWORD longestSubKey = 0;
     for (const Key* subKey : subKeys) {
       const std::size_t separator = subKey->path.rfind('\\');
-      const std::size_t nameLength = separator == std::string::npos ? subKey->path.size()
-                                                                   : subKey->path.size() - separator - 1;
+      const std::size_t nameLength =
+          separator == std::string::npos ? subKey->path.size() : subKey->path.size() - separator - 1;
       longestSubKey = std::max(longestSubKey, static_cast<DWORD>(nameLength));
     }
     if (lpcValues) *lpcValues = static_cast<DWORD>(key.values.size());

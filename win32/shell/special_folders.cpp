@@ -23,9 +23,12 @@ LPITEMIDLIST ItemListForPath(const std::string& windowsPath) {
 
 std::string SpecialFolderPath(int csidl) {
   switch (csidl) {
-    case CSIDL_COMMON_DESKTOPDIRECTORY: return "C:\\users\\Public\\Desktop";
-    case CSIDL_DESKTOPDIRECTORY: return "C:\\users\\" + win32::PrefixUserName() + "\\Desktop";
-    default: return "";
+    case CSIDL_COMMON_DESKTOPDIRECTORY:
+      return "C:\\users\\Public\\Desktop";
+    case CSIDL_DESKTOPDIRECTORY:
+      return "C:\\users\\" + win32::PrefixUserName() + "\\Desktop";
+    default:
+      return "";
   }
 }
 

@@ -71,7 +71,7 @@ inline constexpr CLSID CLSID_ShellLink = {0x00021401, 0x0000, 0x0000, {0xC0, 0, 
 #define CO_E_NOTINITIALIZED static_cast<HRESULT>(0x800401F0u)
 #define REGDB_E_CLASSNOTREG static_cast<HRESULT>(0x80040154u)
 #define CLASS_E_NOAGGREGATION static_cast<HRESULT>(0x80040110u)
-#define HRESULT_FROM_WIN32(code) \
+#define HRESULT_FROM_WIN32(code)                                \
   (static_cast<HRESULT>(code) <= 0 ? static_cast<HRESULT>(code) \
                                    : static_cast<HRESULT>((static_cast<DWORD>(code) & 0x0000FFFFu) | 0x80070000u))
 
