@@ -7,12 +7,14 @@
 # them under DEPENDS. The generated source is rebuilt when the script or any file
 # it read changes.
 include_guard(GLOBAL)
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
-set(OVELSTRA_EMBED_RESOURCES_TOOL ${CMAKE_CURRENT_LIST_DIR}/../tools/resources/embed_resources.py)
+set(OVELSTRA_EMBED_RESOURCES_TOOL ${CMAKE_CURRENT_LIST_DIR}/../tools/resources/embed_resources.py
+    CACHE INTERNAL "The resource generator")
 
 function(ovelstra_embed_resources target rc_file)
   cmake_parse_arguments(E "" "" "SEARCH;DEPENDS" ${ARGN})
+  # Imported targets belong to a directory: found again for each caller's.
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
   get_filename_component(script ${rc_file} ABSOLUTE)
   get_filename_component(script_name ${rc_file} NAME_WE)
   set(output ${CMAKE_CURRENT_BINARY_DIR}/${target}_${script_name}_resources.cpp)

@@ -97,9 +97,7 @@ WindowRef CreateTopLevel(const CREATESTRUCTA& create, std::shared_ptr<const Wind
     WindowRef owner = FindWindow(window->owner);
     gtk_window_set_transient_for(GTK_WINDOW(window->toplevel), GTK_WINDOW(owner->toplevel));
   }
-  RECT rect = window->rect;
-  window->rect = RECT{};
-  ApplyGeometry(window, rect, true);
+  PlaceNewWindow(window);
   ApplyExStyle(window);
   return window;
 }

@@ -30,7 +30,9 @@ void InvalidateWindow(const WindowRef& window, const RECT* rect) {
 
 bool TakePaintMessage(HWND filter, MSG* message) {
   for (const WindowRef& window : AllWindows()) {
-    if (window->needsPaint && window->alive && MatchesWindowFilter(filter, window->handle)) {
+    // Hidden windows are not painted; their marks wait for them to be shown.
+    bool shown = (window->style & WS_VISIBLE) != 0;
+    if (window->needsPaint && shown && window->alive && MatchesWindowFilter(filter, window->handle)) {
       *message = MSG{window->handle, WM_PAINT, 0, 0, TickCount(), {}};
       return true;
     }

@@ -114,6 +114,8 @@ void ConnectInput(const WindowRef& window);
 // Sets the window's rectangle and tells it (WM_MOVE, WM_SIZE); tellGtk is false
 // when the change comes from the display (a drag, the window manager).
 void ApplyGeometry(const WindowRef& window, const RECT& rect, bool tellGtk);
+// Puts a window being created where its rectangle says, before it hears of anything.
+void PlaceNewWindow(const WindowRef& window);
 void ApplyExStyle(const WindowRef& window);
 void DestroyTree(const WindowRef& window);
 POINT ClientOrigin(const WindowRef& window);

@@ -53,6 +53,12 @@ POINT ClientOrigin(const WindowRef& window) {
   return origin;
 }
 
+void PlaceNewWindow(const WindowRef& window) {
+  MoveWidgets(window, true, true);
+  ResizeBacking(window);
+  InvalidateWindow(window, nullptr);
+}
+
 void ApplyGeometry(const WindowRef& window, const RECT& rect, bool tellGtk) {
   RECT old = window->rect;
   window->rect = rect;
