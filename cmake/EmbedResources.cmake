@@ -13,8 +13,6 @@ set(OVELSTRA_EMBED_RESOURCES_TOOL ${CMAKE_CURRENT_LIST_DIR}/../tools/resources/e
 
 function(ovelstra_embed_resources target rc_file)
   cmake_parse_arguments(E "" "" "SEARCH;DEPENDS" ${ARGN})
-  # Imported targets belong to a directory: found again for each caller's.
-  find_package(Python3 REQUIRED COMPONENTS Interpreter)
   get_filename_component(script ${rc_file} ABSOLUTE)
   get_filename_component(script_name ${rc_file} NAME_WE)
   set(output ${CMAKE_CURRENT_BINARY_DIR}/${target}_${script_name}_resources.cpp)
@@ -24,7 +22,7 @@ function(ovelstra_embed_resources target rc_file)
   endforeach()
   add_custom_command(
     OUTPUT ${output}
-    COMMAND Python3::Interpreter ${OVELSTRA_EMBED_RESOURCES_TOOL} ${script}
+    COMMAND ${Python3_EXECUTABLE} ${OVELSTRA_EMBED_RESOURCES_TOOL} ${script}
             --output ${output} --depfile ${output}.d ${search_arguments}
     DEPENDS ${script} ${OVELSTRA_EMBED_RESOURCES_TOOL} ${E_DEPENDS}
     DEPFILE ${output}.d
