@@ -1,6 +1,7 @@
 #!/bin/sh
 # Runs every test: installs what is missing, builds the local flavour twice (plain,
-# and with AddressSanitizer + UndefinedBehaviorSanitizer) and runs CTest in both.
+# and with AddressSanitizer + UndefinedBehaviorSanitizer) and runs CTest in both,
+# then the fuzz targets for a bounded time and the hand-over under ThreadSanitizer.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-packages.sh"
@@ -16,4 +17,6 @@ build_and_test() {
 build_and_test "$root/build/local"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   build_and_test "$root/build/asan" "-DOVELSTRA_SANITIZE=address;undefined"
+"$root/scripts/fuzz.sh" 20
+"$root/scripts/tsan.sh"
 echo "All tests passed."
