@@ -1,8 +1,8 @@
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -25,6 +25,17 @@ namespace fs = std::filesystem;
 
 constexpr char kProductDirectory[] = "C:\\Apps\\Ovelstra";
 constexpr char kArchivePath[] = "/products/ovelstra.zip";
+
+// The text with the digits after each marker replaced by "N": elapsed times and error codes vary.
+std::string MaskNumbers(std::string text, const std::string& marker) {
+  for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
+    const std::size_t digits = at + marker.size();
+    std::size_t end = digits;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+    text.replace(digits, end - digits, "N");
+  }
+  return text;
+}
 
 std::string VersionAnswer(const std::string& body) {
   return "\"version\":{\"mode\":\"answer\",\"body\":" + JsonString(body) + "}";
@@ -72,16 +83,16 @@ class InstallRunTest : public ::testing::Test {
     return mirrors;
   }
 
+  // The last report's body, elapsed time and error code masked.
   std::string InstallEndBody() const {
     const auto reports = services_->RequestsTo("report");
-    return reports.empty() ? "" : reports.back().body;
+    return reports.empty() ? "" : MaskNumbers(MaskNumbers(reports.back().body, "&tm="), "GetLastError():");
   }
 
   void ExpectExtractionFailureEnding() const {
     EXPECT_EQ(statuses_, (std::vector<int>{1, 2, 3, -3}));
-    const std::regex ending("soft=ovelstra&status=1&tm=\\d+&system=win&error=unzip error 03GetLastError\\(\\):\\d+ size " +
-                            std::to_string(archiveSize_) + "&lang=en");
-    EXPECT_TRUE(std::regex_match(InstallEndBody(), ending)) << InstallEndBody();
+    EXPECT_EQ(InstallEndBody(), "soft=ovelstra&status=1&tm=N&system=win&error=unzip error 03GetLastError():N size " +
+                                    std::to_string(archiveSize_) + "&lang=en");
     EXPECT_FALSE(fs::exists(prefix_.Host(Install::Instance().archivePath())));
   }
 
@@ -127,9 +138,7 @@ TEST_F(InstallRunTest, UnreachableServicesEndInTheDownloadFailure) {
   EXPECT_FALSE(Install::Instance().Run(kProductDirectory));
 
   EXPECT_EQ(statuses_, (std::vector<int>{1, 2, -2}));
-  EXPECT_TRUE(std::regex_match(InstallEndBody(), std::regex("soft=ovelstra&status=1&tm=\\d+&system=win&error=Couldn't "
-                                                            "connect to server&lang=en")))
-      << InstallEndBody();
+  EXPECT_EQ(InstallEndBody(), "soft=ovelstra&status=1&tm=N&system=win&error=Couldn't connect to server&lang=en");
 }
 
 TEST_F(InstallRunTest, AnEmptyBodyLeavesNoArchive) {
@@ -146,10 +155,7 @@ TEST_F(InstallRunTest, AnEmptyBodyLeavesNoArchive) {
     Start(VersionAnswer("{\"code\":0,\"durl\":\"" + endpoints::kPrimaryMirrorUrl + "\"}") + "," + c.behaviour);
     EXPECT_FALSE(Install::Instance().Run(kProductDirectory));
     EXPECT_EQ(statuses_, (std::vector<int>{1, 2, -2})) << c.errorText;
-    EXPECT_TRUE(std::regex_match(InstallEndBody(), std::regex("soft=ovelstra&status=1&tm=\\d+&system=win&error=" +
-                                                              std::regex_replace(c.errorText, std::regex("[\\[\\]]"), "\\$&") +
-                                                              "&lang=en")))
-        << InstallEndBody();
+    EXPECT_EQ(InstallEndBody(), "soft=ovelstra&status=1&tm=N&system=win&error=" + c.errorText + "&lang=en");
   }
 }
 

@@ -26,6 +26,7 @@ is written once every endpoint listens.
 
 import argparse
 import errno
+import ipaddress
 import json
 import os
 import select
@@ -196,6 +197,10 @@ class Server(ThreadingHTTPServer):
         self.tls = tls
         super().__init__(address, handler)
 
+    def handle_error(self, request, client_address):
+        # A client that hangs up mid-answer is part of the tests, not an error to print.
+        pass
+
     def finish_request(self, request, client_address):
         # The TLS handshake runs on the request's own thread, never blocking the listener.
         if self.tls:
@@ -211,6 +216,8 @@ class Server(ThreadingHTTPServer):
 def listen_addresses(host_port, default_port):
     host, _, port = host_port.rpartition(":") if ":" in host_port else (host_port, "", str(default_port))
     port = int(port)
+    if host != "localhost" and not ipaddress.ip_address(host).is_loopback:
+        sys.exit(f"local_services: {host} is not a loopback address")
     if host == "localhost":
         return [("127.0.0.1", port, socket.AF_INET), ("::1", port, socket.AF_INET6)]
     return [(host, port, socket.AF_INET)]
