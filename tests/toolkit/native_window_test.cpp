@@ -1,0 +1,241 @@
+// Windows on a display: built from the executable's resource, sized and
+// centred, presented, clicked, typed into, closed, and the error box of a
+// layout that cannot be built. Run by xvfb_session.sh with openbox.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolkit/application.h"
+#include "toolkit/skin_package.h"
+#include "toolkit/window_impl_base.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr UINT_PTR kPumpTimer = 0x7001;
+
+class TestWindow : public toolkit::WindowImplBase {
+ public:
+  TestWindow(std::string layout, toolkit::ResourceKind kind) : layout_(std::move(layout)), kind_(kind) {}
+
+  std::vector<std::string> clicks;
+  std::vector<UINT> timers;  // WM_TIMER ids, as the window saw them before the toolkit
+  WPARAM closeResult = 0;
+  int inits = 0;
+  bool finished = false;
+  bool swallowEscape = false;  // answer Escape without closing
+
+  // Runs the message loop until `done` holds or `limit` has passed.
+  bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+    done_ = done;
+    deadline_ = Clock::now() + limit;
+    if (GetHWND()) SetTimer(GetHWND(), kPumpTimer, 10, nullptr);
+    toolkit::MessageLoop();
+    if (GetHWND()) KillTimer(GetHWND(), kPumpTimer);
+    return done();
+  }
+
+ protected:
+  LPCSTR GetWindowClassName() const override { return "TOOLKIT_TEST_WINDOW"; }
+  std::string GetLayoutFile() const override { return layout_; }
+  toolkit::ResourceKind GetResourceKind() const override { return kind_; }
+  int GetResourceId() const override { return 151; }
+  void InitWindow() override { ++inits; }
+  void Notify(const toolkit::Notification& n) override {
+    if (n.type == "click") clicks.push_back(n.sender->GetName());
+  }
+  LRESULT ResponseDefaultKeyEvent(WPARAM key) override {
+    return swallowEscape && key == VK_ESCAPE ? FALSE : WindowImplBase::ResponseDefaultKeyEvent(key);
+  }
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_TIMER && wParam == kPumpTimer) {
+      if (done_() || Clock::now() > deadline_) PostQuitMessage(0);
+      return 0;
+    }
+    if (message == WM_TIMER) timers.push_back(static_cast<UINT>(wParam));
+    if (message == WM_CLOSE) closeResult = wParam;
+    return WindowImplBase::HandleMessage(message, wParam, lParam);
+  }
+  void OnFinalMessage(HWND hwnd) override {
+    WindowImplBase::OnFinalMessage(hwnd);
+    finished = true;
+    PostQuitMessage(0);
+  }
+
+ private:
+  std::string layout_;
+  toolkit::ResourceKind kind_;
+  std::function<bool()> done_ = [] { return true; };
+  Clock::time_point deadline_;
+};
+
+constexpr DWORD kWizardStyle = 0x96C80000;  // popup, caption, system menu, clip children and siblings, visible
+
+RECT WindowRect(HWND hwnd) {
+  RECT rect{};
+  GetWindowRect(hwnd, &rect);
+  return rect;
+}
+
+int Shell(const std::string& command) { return std::system(command.c_str()); }
+
+void ClickAt(int x, int y) { Shell("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1"); }
+
+class NativeWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { toolkit::SetInstanceHandle(GetModuleHandleA(nullptr)); }
+};
+
+TEST_F(NativeWindow, TheMainLayoutComesFromTheResourceAndSizesCentresAndPaintsTheWindow) {
+  TestWindow window("install.xml", toolkit::ResourceKind::kExecutableResource);
+  HWND hwnd = window.Create(nullptr, "OvelstraSetup", kWizardStyle, 0, 0, 0, 0, 0);
+  ASSERT_NE(hwnd, nullptr);
+  EXPECT_TRUE(toolkit::HasSkinPackage());
+  EXPECT_EQ(window.inits, 1);
+  LONG style = GetWindowLongA(hwnd, GWL_STYLE);
+  EXPECT_EQ(style & WS_CAPTION, 0);
+  EXPECT_EQ(style & (WS_CLIPCHILDREN | WS_CLIPSIBLINGS), WS_CLIPCHILDREN | WS_CLIPSIBLINGS);
+  EXPECT_NE(style & WS_SYSMENU, 0);
+  RECT rect = WindowRect(hwnd);
+  EXPECT_EQ(rect.right - rect.left, 656);
+  EXPECT_EQ(rect.bottom - rect.top, 415);
+
+  window.CenterWindow();
+  window.ShowWindow(true);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  GetMonitorInfoA(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor);
+  rect = WindowRect(hwnd);
+  const RECT& work = monitor.rcWork;
+  EXPECT_NEAR(rect.left - work.left, work.right - rect.right, 1);
+  EXPECT_NEAR(rect.top - work.top, work.bottom - rect.bottom, 1);
+
+  // The window's own handler sees the timer before the toolkit does.
+  SetTimer(hwnd, 2019, 20, nullptr);
+  window.RunUntil([&] { return !window.timers.empty(); });
+  KillTimer(hwnd, 2019);
+  ASSERT_FALSE(window.timers.empty());
+  EXPECT_EQ(window.timers.front(), 2019u);
+
+  window.Close(7);
+  EXPECT_TRUE(window.RunUntil([&] { return window.finished; }));
+  EXPECT_EQ(window.closeResult, 7u);
+  EXPECT_FALSE(IsWindow(hwnd));
+  window.Close(8);  // no window: nothing happens
+}
+
+TEST_F(NativeWindow, TheEditFieldIsANativeEntryWhoseTextFollowsBothWays) {
+  TestWindow window("install.xml", toolkit::ResourceKind::kExecutableResource);
+  HWND hwnd = window.Create(nullptr, "OvelstraSetup", kWizardStyle, 0, 0, 0, 0, 0);
+  ASSERT_NE(hwnd, nullptr);
+  RECT rect = WindowRect(hwnd);
+  MoveWindow(hwnd, rect.left, rect.top, 656, 475, TRUE);
+  window.ShowWindow(true);
+  toolkit::Control* field = window.FindControl("edit_dir");
+  ASSERT_NE(field, nullptr);
+  HWND edit = GetWindow(hwnd, GW_CHILD);
+  ASSERT_NE(edit, nullptr);
+  char className[16] = {};
+  GetClassNameA(edit, className, sizeof className);
+  EXPECT_STREQ(className, "EDIT");
+
+  field->SetText("C:\\Program Files (x86)");
+  char text[256] = {};
+  GetWindowTextA(edit, text, sizeof text);
+  EXPECT_STREQ(text, "C:\\Program Files (x86)");
+
+  SetWindowTextA(edit, "D:\\Apps");
+  window.RunUntil([&] { return field->GetText() == "D:\\Apps"; });
+  EXPECT_EQ(field->GetText(), "D:\\Apps");
+  DestroyWindow(hwnd);
+  window.RunUntil([&] { return window.finished; });
+}
+
+TEST_F(NativeWindow, ASmallWindowTakesItsLayoutSizeAndAnswersClicksAndEscape) {
+  TestWindow window("msgBox.xml", toolkit::ResourceKind::kLoadedPackage);
+  HWND hwnd = window.Create(nullptr, "SmartMessageBox", kWizardStyle, WS_EX_WINDOWEDGE | WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
+  ASSERT_NE(hwnd, nullptr);
+  RECT rect = WindowRect(hwnd);
+  EXPECT_EQ(rect.right - rect.left, 330);
+  EXPECT_EQ(rect.bottom - rect.top, 180);
+  window.CenterWindow();
+  window.ShowWindow(true);
+  rect = WindowRect(hwnd);
+  window.RunUntil([&] { return IsWindowVisible(hwnd) != FALSE; });
+
+  toolkit::Control* cancel = window.FindControl("btn_cancel");
+  ASSERT_NE(cancel, nullptr);
+  toolkit::Rect pos = cancel->GetPos();
+  ClickAt(rect.left + pos.left + 10, rect.top + pos.top + 10);
+  window.RunUntil([&] { return !window.clicks.empty(); });
+  ASSERT_EQ(window.clicks, std::vector<std::string>{"btn_cancel"});
+
+  window.swallowEscape = true;
+  PostMessageA(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+  window.RunUntil([] { return false; }, std::chrono::milliseconds(200));
+  EXPECT_TRUE(IsWindow(hwnd));
+  window.swallowEscape = false;
+  PostMessageA(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_TRUE(window.RunUntil([&] { return window.finished; }));
+  EXPECT_EQ(window.closeResult, static_cast<WPARAM>(IDCANCEL));
+}
+
+TEST_F(NativeWindow, MinimiseSendsTheSystemCommand) {
+  TestWindow window("pathmsgbox.xml", toolkit::ResourceKind::kLoadedPackage);
+  HWND hwnd = window.Create(nullptr, "PathMessageBox", kWizardStyle, WS_EX_WINDOWEDGE | WS_EX_TOOLWINDOW);
+  ASSERT_NE(hwnd, nullptr);
+  RECT rect = WindowRect(hwnd);
+  EXPECT_EQ(rect.right - rect.left, 430);
+  EXPECT_EQ(rect.bottom - rect.top, 200);
+  window.ShowWindow(true);
+  window.RunUntil([] { return false; }, std::chrono::milliseconds(100));
+  window.Minimize();
+  EXPECT_TRUE(window.RunUntil([&] { return IsIconic(hwnd) != FALSE; }));
+  window.ShowWindow(false);
+  EXPECT_FALSE(IsWindowVisible(hwnd));
+  DestroyWindow(hwnd);
+  window.RunUntil([&] { return window.finished; });
+}
+
+// Runs the broken-layout program, answers its error box and returns its exit
+// code (-1 when it had to be killed).
+int RunBrokenLayoutWindow() {
+  pid_t child = fork();
+  if (child == 0) {
+    execl(BROKEN_LAYOUT_WINDOW, BROKEN_LAYOUT_WINDOW, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  Shell("id=$(timeout 10 xdotool search --sync --onlyvisible --name '^Duilib$' | head -n 1) && "
+        "xdotool windowactivate --sync \"$id\" key Return");
+  int status = 0;
+  auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (Clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      return -1;
+    }
+    poll(nullptr, 0, 10);
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(BrokenLayout, ShowsTheErrorBoxAndEndsWithCodeOne) {
+  // The box is answered by pressing Return in a window titled "Duilib"; a
+  // process that never showed it would be killed at the deadline instead.
+  EXPECT_EQ(RunBrokenLayoutWindow(), 1);
+}
+
+}  // namespace
