@@ -77,7 +77,7 @@ void ApplyEntryTimes(const zip::Entry& entry, const std::vector<std::uint8_t>& l
   const ExtendedTimes central = FindExtendedTimes(entry.extraField);
   ExtendedTimes extended = FindExtendedTimes(localExtraField);
   if (!extended.modification) extended.modification = central.modification;
-  record.modificationTime = extended.modification.value_or(FileTimeFromDos(entry.dosDateTime));
+  record.modificationTime = extended.modification ? *extended.modification : FileTimeFromDos(entry.dosDateTime);
   record.accessTime = extended.access.value_or(record.modificationTime);
   record.creationTime = extended.creation.value_or(record.modificationTime);
 }

@@ -65,6 +65,7 @@ int ArchiveExtractor::SetBaseDirectory(const std::string& directory) {
   if (directory.empty()) return Finish(kArchiveCantCreate);
   baseDirectory_ = directory;
   if (!IsSeparator(baseDirectory_.back())) baseDirectory_ += '\\';
+  madeDirectories_.clear();
   return Finish(kArchiveOk);
 }
 
@@ -111,16 +112,24 @@ int ArchiveExtractor::ExtractEntry(int index, const std::string& name) {
 // The base directory, then each directory along `name`, one level at a time. The base
 // ends in a separator, so a link there (the user's own choice) is followed; links below it are not.
 int ArchiveExtractor::EnsureDirectoriesOf(const std::string& name, bool includingLast) {
-  if (!EnsureDirectory(baseDirectory_)) return kArchiveCantCreate;
+  if (!EnsureDirectoryOnce(baseDirectory_)) return kArchiveCantCreate;
   for (std::size_t at = 0; at < name.size(); ++at) {
     if (IsSeparator(name[at]) && at > 0 && !IsSeparator(name[at - 1]) &&
-        !EnsureDirectory(baseDirectory_ + name.substr(0, at))) {
+        !EnsureDirectoryOnce(baseDirectory_ + name.substr(0, at))) {
       return kArchiveCantCreate;
     }
   }
   const bool lastOpen = !name.empty() && !IsSeparator(name.back());
-  if (includingLast && lastOpen && !EnsureDirectory(baseDirectory_ + name)) return kArchiveCantCreate;
+  if (includingLast && lastOpen && !EnsureDirectoryOnce(baseDirectory_ + name)) return kArchiveCantCreate;
   return kArchiveOk;
+}
+
+// Thousands of entries share a few hundred folders: each is made or checked once.
+bool ArchiveExtractor::EnsureDirectoryOnce(const std::string& path) {
+  if (madeDirectories_.contains(path)) return true;
+  if (!EnsureDirectory(path)) return false;
+  madeDirectories_.insert(path);
+  return true;
 }
 
 int ArchiveExtractor::ExtractDirectory(const std::string& name) { return EnsureDirectoriesOf(name, true); }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "archive_entry_record.h"
 #include "archive_result.h"
@@ -40,6 +41,7 @@ class ArchiveExtractor {
   int ExtractDirectory(const std::string& name);
   int ExtractFile(int index, const std::string& name);
   int EnsureDirectoriesOf(const std::string& name, bool includingLast);
+  bool EnsureDirectoryOnce(const std::string& path);
 
   std::unique_ptr<zip::Archive> archive_;
   int lastResult_ = kArchiveOk;
@@ -47,4 +49,5 @@ class ArchiveExtractor {
   int entryResult_ = kArchiveBadIndex;  // result of the look-up that filled entry_
   HANDLE ownedFile_ = INVALID_HANDLE_VALUE;
   std::string baseDirectory_;
+  std::unordered_set<std::string> madeDirectories_;  // made or checked by this extraction
 };

@@ -83,48 +83,67 @@ bool MakeArchive(const std::string& work, std::size_t mebibytes, const std::stri
   return made;
 }
 
-// Child mode: one install run; prints the seconds from status 2 to status 4 and the peak memory.
+// Seconds of the two stages: download, signature check and clearing; extraction.
+struct Stages {
+  double fetch = -1;
+  double extract = -1;
+  double Total() const { return fetch + extract; }
+  bool Failed() const { return fetch < 0 || extract < 0; }
+};
+
+double SecondsBetween(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
+
+// Child mode: one install run; prints its stages (status 2 to 3, 3 to 4) and its peak memory.
 int RunOnce() {
-  Clock::time_point urlSettled, installed;
+  Clock::time_point urlSettled, cleared, installed;
   Install& install = Install::Instance();
   install.SetProgressCallback([](int, const std::string&) {});
   install.SetStatusCallback([&](int code) {
     if (code == 2) urlSettled = Clock::now();
+    if (code == 3) cleared = Clock::now();
     if (code == 4) installed = Clock::now();
   });
   if (!install.Run(kProductDirectory)) return 1;
-  const double seconds = std::chrono::duration<double>(installed - urlSettled).count() - kClosingWaitSeconds;
-  std::printf("%.4f %ld\n", seconds, bench::PeakResidentKiB());
+  std::printf("%.4f %.4f %ld\n", SecondsBetween(urlSettled, cleared) - kClosingWaitSeconds,
+              SecondsBetween(cleared, installed), bench::PeakResidentKiB());
   return 0;
 }
 
-struct RunResult {
-  double seconds = -1;
-  long peakKiB = -1;
-};
-
-RunResult RunInstallChild() {
-  RunResult result;
+Stages RunInstallChild(long& peakKiB) {
+  Stages stages;
   const std::string command = "/proc/" + std::to_string(getpid()) + "/exe --run-once 2>/dev/null";
   if (FILE* child = popen(command.c_str(), "r")) {
-    if (std::fscanf(child, "%lf %ld", &result.seconds, &result.peakKiB) != 2) result.seconds = -1;
-    if (pclose(child) != 0) result.seconds = -1;
+    long peak = -1;
+    if (std::fscanf(child, "%lf %lf %ld", &stages.fetch, &stages.extract, &peak) != 3) stages = Stages{};
+    if (pclose(child) != 0) stages = Stages{};
+    peakKiB = std::max(peakKiB, peak);
   }
-  return result;
+  return stages;
+}
+
+double CommandSeconds(const std::string& command) {
+  const auto start = Clock::now();
+  const int status = std::system(command.c_str());
+  return status == 0 ? SecondsBetween(start, Clock::now()) : -1;
 }
 
 // The same work with the public tools, from a tree left by the previous round.
-double ToolsSeconds(const std::string& work, const std::string& url) {
+Stages ToolStages(const std::string& work, const std::string& url) {
   const std::string archive = work + "/tools.zip", tree = work + "/tools-tree";
-  const std::string command =
-      "curl -s -f -o " + Quoted(archive) + " " + Quoted(url) + " && curl -s -f -o " + Quoted(archive + ".minisig") +
-      " " + Quoted(url + ".minisig") + " && minisign -V -q -p " + Quoted(LocalServices::TrustDirectory() + "/signing.pub") +
-      " -m " + Quoted(archive) + " && rm -rf " + Quoted(tree) + " && mkdir " + Quoted(tree) + " && bsdtar -x -f " +
-      Quoted(archive) + " -C " + Quoted(tree);
-  const auto start = Clock::now();
-  const int status = std::system(command.c_str());
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  return status == 0 ? seconds : -1;
+  Stages stages;
+  stages.fetch = CommandSeconds("curl -s -f -o " + Quoted(archive) + " " + Quoted(url) + " && curl -s -f -o " +
+                                Quoted(archive + ".minisig") + " " + Quoted(url + ".minisig") + " && minisign -V -q -p " +
+                                Quoted(LocalServices::TrustDirectory() + "/signing.pub") + " -m " + Quoted(archive) +
+                                " && rm -rf " + Quoted(tree) + " && mkdir " + Quoted(tree));
+  stages.extract = CommandSeconds("bsdtar -x -f " + Quoted(archive) + " -C " + Quoted(tree));
+  return stages;
+}
+
+void PrintComparison(const char* stage, std::vector<double> ours, std::vector<double> tools) {
+  const double oursMedian = bench::Median(std::move(ours)), toolsMedian = bench::Median(std::move(tools));
+  std::printf("%-34s ours %.3f s, tools %.3f s, ratio %.3f\n", stage, oursMedian, toolsMedian, oursMedian / toolsMedian);
 }
 
 std::string VersionAnswer() {
@@ -157,23 +176,31 @@ int main(int argc, char** argv) {
     }
     std::printf("archive of %zu MiB of files: %.1f MiB, %d rounds\n", sizes[index],
                 fs::file_size(served) / 1048576.0, index == 0 ? rounds : 1);
-    std::vector<double> ours, tools;
+    std::vector<double> ours, tools, oursFetch, toolsFetch, oursExtract, toolsExtract;
     long peakKiB = 0;
     for (int round = 0; round < (index == 0 ? rounds : 1); ++round) {
-      const RunResult run = RunInstallChild();
-      const double toolTime = index == 0 ? ToolsSeconds(work.path(), endpoints::kPrimaryMirrorUrl) : 1;
-      if (run.seconds < 0 || toolTime < 0) {
-        std::fprintf(stderr, "a run failed\n");
+      const Stages run = RunInstallChild(peakKiB);
+      if (run.Failed()) {
+        std::fprintf(stderr, "an install run failed\n");
         return 1;
       }
-      ours.push_back(run.seconds);
-      tools.push_back(toolTime);
-      peakKiB = std::max(peakKiB, run.peakKiB);
+      if (index != 0) continue;
+      const Stages tool = ToolStages(work.path(), endpoints::kPrimaryMirrorUrl);
+      if (tool.Failed()) {
+        std::fprintf(stderr, "a tool failed\n");
+        return 1;
+      }
+      ours.push_back(run.Total());
+      tools.push_back(tool.Total());
+      oursFetch.push_back(run.fetch);
+      toolsFetch.push_back(tool.fetch);
+      oursExtract.push_back(run.extract);
+      toolsExtract.push_back(tool.extract);
     }
     if (index == 0) {
-      std::printf("install run, status 2 to 4       %.3f s median\n", bench::Median(ours));
-      std::printf("curl + minisign -V + rm + bsdtar %.3f s median\n", bench::Median(tools));
-      std::printf("ratio                            %.3f (goal <= 1.0)\n", bench::Median(ours) / bench::Median(tools));
+      PrintComparison("download, check, clear (medians)", oursFetch, toolsFetch);
+      PrintComparison("extraction", oursExtract, toolsExtract);
+      PrintComparison("whole pipeline (goal: ratio <= 1.0)", ours, tools);
     }
     std::printf("peak resident memory of the run  %.1f MiB (goal: flat, <= 32 MiB)\n", peakKiB / 1024.0);
   }

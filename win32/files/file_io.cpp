@@ -62,25 +62,35 @@ bool ChangesData(DWORD desiredAccess, DWORD disposition) {
   return (desiredAccess & GENERIC_WRITE) != 0 || disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING;
 }
 
-// Root ignores permission bits, Windows does not: an existing read-only file
-// refuses writers whoever asks.
-bool IsReadOnlyFile(const std::string& hostPath, bool followLink) {
+// What is at the path before the open; `exists` false when nothing is.
+struct Existing {
+  bool exists = false;
+  bool readOnly = false;
+};
+
+Existing Inspect(const std::string& hostPath, bool followLink) {
   struct stat status {};
   const int result = followLink ? ::stat(hostPath.c_str(), &status) : ::lstat(hostPath.c_str(), &status);
-  return result == 0 && S_ISREG(status.st_mode) && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+  if (result != 0) return {};
+  // Root ignores permission bits, Windows does not: a read-only file refuses writers whoever asks.
+  return {true, S_ISREG(status.st_mode) && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0};
 }
 
-bool Exists(const std::string& hostPath) {
+// Truncating an empty file is not free: ext4 then flushes the file when it is
+// closed, as it does for a file rewritten in place.
+bool Empty(int fd) {
   struct stat status {};
-  return ::lstat(hostPath.c_str(), &status) == 0;
+  return ::fstat(fd, &status) == 0 && status.st_size == 0;
 }
 
-// A file that the call creates or replaces takes the attributes asked for.
-bool ApplyAttributes(int fd, const std::string& hostPath, DWORD attributes) {
+// A file that the call creates or replaces takes the attributes asked for; a new
+// file has none stored yet.
+bool ApplyAttributes(int fd, const std::string& hostPath, DWORD attributes, bool existed) {
   if ((attributes & FILE_ATTRIBUTE_READONLY) != 0 && ::fchmod(fd, 0444) != 0) {
     SetLastErrorFromErrno();
     return false;
   }
+  if (!existed && (attributes & kStoredAttributes) == 0) return true;
   return StoreAttributes(hostPath, attributes);
 }
 
@@ -140,13 +150,14 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
   const std::string hostPath = HostPathOrError(lpFileName);
   if (hostPath.empty()) return INVALID_HANDLE_VALUE;
   const bool followLink = (dwFlagsAndAttributes & FILE_FLAG_OPEN_REPARSE_POINT) == 0;
-  if (ChangesData(dwDesiredAccess, dwCreationDisposition) && IsReadOnlyFile(hostPath, followLink)) {
+  const Existing existing = Inspect(hostPath, followLink);
+  if (ChangesData(dwDesiredAccess, dwCreationDisposition) && existing.readOnly) {
     SetLastError(ERROR_ACCESS_DENIED);
     return INVALID_HANDLE_VALUE;
   }
   // Truncation waits until the sharing check has passed.
   const int flags = AccessFlags(dwDesiredAccess) | (disposition & ~O_TRUNC) | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
-  const bool replaces = dwCreationDisposition == CREATE_ALWAYS || !Exists(hostPath);
+  const bool replaces = dwCreationDisposition == CREATE_ALWAYS || !existing.exists;
   const int fd = ::open(hostPath.c_str(), flags, 0666);
   if (fd < 0) {
     SetLastErrorForPath(hostPath, errno);
@@ -161,11 +172,11 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
     SetLastError(ERROR_SHARING_VIOLATION);
     return INVALID_HANDLE_VALUE;
   }
-  if ((disposition & O_TRUNC) != 0 && ::ftruncate(fd, 0) != 0) {
+  if ((disposition & O_TRUNC) != 0 && existing.exists && !Empty(fd) && ::ftruncate(fd, 0) != 0) {
     SetLastErrorFromErrno();
     return INVALID_HANDLE_VALUE;
   }
-  if ((disposition & O_CREAT) != 0 && replaces && !ApplyAttributes(fd, hostPath, dwFlagsAndAttributes)) {
+  if ((disposition & O_CREAT) != 0 && replaces && !ApplyAttributes(fd, hostPath, dwFlagsAndAttributes, existing.exists)) {
     return INVALID_HANDLE_VALUE;
   }
   SetLastError(ERROR_SUCCESS);

@@ -1,30 +1,72 @@
 #include "source_functions.h"
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <new>
 
 namespace zip {
 namespace {
 
+// minizip reads headers a byte or two at a time; a read-ahead block turns those
+// into one source read per block.
+constexpr std::size_t kBlockSize = 64 * 1024;
+
 struct Cursor {
+  explicit Cursor(Source* from) : source(from) {}
   Source* source;
   std::uint64_t position = 0;
   bool failed = false;
+  std::unique_ptr<std::uint8_t[]> block{new (std::nothrow) std::uint8_t[kBlockSize]};
+  std::uint64_t blockStart = 0;
+  std::size_t blockSize = 0;
 };
 
 voidpf ZCALLBACK OpenCursor(voidpf opaque, const void*, int mode) {
   if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ) return nullptr;
-  return new (std::nothrow) Cursor{static_cast<Source*>(opaque)};
+  auto* cursor = new (std::nothrow) Cursor(static_cast<Source*>(opaque));
+  if (cursor != nullptr && !cursor->block) {
+    delete cursor;
+    return nullptr;
+  }
+  return cursor;
+}
+
+// Copies what the block holds at the cursor's position; the count copied.
+std::size_t CopyFromBlock(Cursor& cursor, std::uint8_t* buffer, std::size_t size) {
+  if (cursor.position < cursor.blockStart || cursor.position >= cursor.blockStart + cursor.blockSize) return 0;
+  const std::size_t offset = static_cast<std::size_t>(cursor.position - cursor.blockStart);
+  const std::size_t count = std::min(size, cursor.blockSize - offset);
+  std::memcpy(buffer, cursor.block.get() + offset, count);
+  cursor.position += count;
+  return count;
 }
 
 uLong ZCALLBACK ReadCursor(voidpf, voidpf stream, void* buffer, uLong size) {
   auto* cursor = static_cast<Cursor*>(stream);
-  std::int64_t read = cursor->source->ReadAt(cursor->position, buffer, size);
-  if (read < 0) {
-    cursor->failed = true;
-    return 0;
+  auto* bytes = static_cast<std::uint8_t*>(buffer);
+  std::size_t total = CopyFromBlock(*cursor, bytes, size);
+  while (total < size) {
+    if (size - total >= kBlockSize) {  // large reads go straight to the caller's buffer
+      const std::int64_t read = cursor->source->ReadAt(cursor->position, bytes + total, size - total);
+      if (read <= 0) {
+        cursor->failed = read < 0;
+        break;
+      }
+      cursor->position += static_cast<std::uint64_t>(read);
+      total += static_cast<std::size_t>(read);
+      continue;
+    }
+    const std::int64_t read = cursor->source->ReadAt(cursor->position, cursor->block.get(), kBlockSize);
+    if (read <= 0) {
+      cursor->failed = read < 0;
+      break;
+    }
+    cursor->blockStart = cursor->position;
+    cursor->blockSize = static_cast<std::size_t>(read);
+    total += CopyFromBlock(*cursor, bytes + total, size - total);
   }
-  cursor->position += static_cast<std::uint64_t>(read);
-  return static_cast<uLong>(read);
+  return static_cast<uLong>(total);
 }
 
 uLong ZCALLBACK WriteCursor(voidpf, voidpf, const void*, uLong) { return 0; }
