@@ -54,6 +54,7 @@ class Archive {
   Archive& operator=(const Archive&) = delete;
 
   std::size_t EntryCount() const { return entries_.size(); }
+  // index < EntryCount().
   const Entry& EntryAt(std::size_t index) const { return entries_[index]; }
   // Entry names in central directory order.
   std::vector<std::string> Names() const;
