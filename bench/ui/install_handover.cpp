@@ -60,23 +60,30 @@ int main(int argc, char** argv) {
 
   int handovers = 0;
   double longestMs = 0;
+  UINT longestMessage = 0;
   MSG message;
   while (!RunEnded(*frame) && GetMessageA(&message, nullptr, 0, 0) > 0) {
     if (message.message == wizard::kReportsHandedOver) ++handovers;
     const auto before = Clock::now();
     TranslateMessage(&message);
     DispatchMessageA(&message);
-    longestMs = std::max(longestMs, std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - before).count();
+    if (ms > longestMs) {
+      longestMs = ms;
+      longestMessage = message.message;
+    }
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   const std::string outcome = frame->FindControl("progress_tip")->GetText();
+  const bool finished = frame->FindControlAs<toolkit::TabLayout>("wizard_setup_tab")->GetCurSel() == wizard::kFinishPage;
   frame->HandleExitAnswer(true);
   while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
 
-  std::printf("install through the wizard: %.1f s, ends with \"%s\"\n", seconds, outcome.c_str());
+  const std::string ending = finished ? std::string("on the finish page") : "with \"" + outcome + "\"";
+  std::printf("install through the wizard: %.1f s, ends %s\n", seconds, ending.c_str());
   std::printf("hand-overs to the user-interface thread: %d, ratio to the goal of %d: %.2f\n", handovers,
               kHandoverGoal, handovers / static_cast<double>(kHandoverGoal));
-  std::printf("longest user-interface message: %.1f ms, ratio to the goal of %.0f ms: %.2f\n", longestMs,
-              kStallGoalMs, longestMs / kStallGoalMs);
+  std::printf("longest user-interface message: %.1f ms (message 0x%04X), ratio to the goal of %.0f ms: %.2f\n",
+              longestMs, longestMessage, kStallGoalMs, longestMs / kStallGoalMs);
   return 0;
 }
