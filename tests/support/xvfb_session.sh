@@ -23,9 +23,11 @@ done
 session=$(mktemp -d)
 xvfb_pid=
 wm_pid=
+command_pid=
 finish() {
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  for pid in $command_pid $wm_pid $xvfb_pid; do
+    kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  done
   rm -rf "$session"
 }
 trap finish EXIT
@@ -48,6 +50,8 @@ wait_for test -s "$session/display" || { cat "$session/xvfb.log" >&2; echo "Xvfb
 DISPLAY=:$(head -n 1 "$session/display")
 export DISPLAY
 export OVELSTRA_XVFB_SESSION=1
+# Nothing of the session outlives it: settings stay in memory, no accessibility bus.
+export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
 
 if [ $window_manager = 1 ]; then
   openbox --sm-disable >"$session/openbox.log" 2>&1 &
@@ -56,6 +60,10 @@ if [ $window_manager = 1 ]; then
     { cat "$session/openbox.log" >&2; echo "openbox did not start" >&2; exit 1; }
 fi
 
+# In the background, so that a signal to this script (a timeout) ends the command too.
 status=0
-"$@" || status=$?
+"$@" &
+command_pid=$!
+wait "$command_pid" || status=$?
+command_pid=
 exit $status

@@ -30,6 +30,9 @@ std::string PickedFolder(const char* title, HWND owner) {
                                                    GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Cancel",
                                                    GTK_RESPONSE_CANCEL, "_Select", GTK_RESPONSE_ACCEPT, nullptr);
   gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(chooser), TRUE);
+  // Opens on drive C, where a Windows user would look first.
+  std::string driveC = HostPath("C:\\");
+  gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), driveC.c_str());
   std::string picked;
   if (RunModal(chooser, owner) == GTK_RESPONSE_ACCEPT) {
     if (char* path = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser))) {
