@@ -120,12 +120,12 @@ click() { # <window> <layout> <control> [probe options]: clicks where the layout
   window=$1; layout=$2; control=$3; shift 3
   eval "$(xdotool getwindowgeometry --shell "$window")"
   set -- $("$probe" "$skin" "$layout" "$WIDTH" "$HEIGHT" "$@" "$control")
-  xdotool mousemove --sync $((X + ($2 + $4) / 2)) $((Y + ($3 + $5) / 2)) click 1
+  xdotool mousemove $((X + ($2 + $4) / 2)) $((Y + ($3 + $5) / 2)) click 1
 }
 
 shot() { # <window> <name>
   sleep 0.5
-  xdotool mousemove --sync 0 0
+  xdotool mousemove 0 0
   import -window "$1" "$shots/$2.png"
   echo "  saved demo-shots/$2.png"
 }

@@ -1,0 +1,154 @@
+// The wizard's small windows and keys: the path warning, the exit confirmation,
+// the licence agreement, and Escape, which changes nothing anywhere.
+#include <filesystem>
+#include <thread>
+
+#include "wizard_fixture.h"
+
+namespace e2e {
+namespace {
+
+// A person does not reopen a window within milliseconds of closing it.
+constexpr auto kUserPause = 500ms;
+
+// A folder nobody may write into, root included, for as long as it lives.
+class ImmutableFolder {
+ public:
+  explicit ImmutableFolder(std::string path) : path_(std::move(path)) {
+    std::filesystem::create_directories(path_);
+    sealed_ = RunCommand({"chattr", "+i", path_}).exitCode == 0;
+  }
+  ~ImmutableFolder() { RunCommand({"chattr", "-i", path_}); }
+  bool sealed() const { return sealed_; }
+
+ private:
+  std::string path_;
+  bool sealed_ = false;
+};
+
+class SmallWindowsTest : public WizardTest {
+ protected:
+  // Whether two screenshots show the same window contents, wherever the window stood.
+  static bool SameContents(const ScreenImage& first, const Area& firstArea, const ScreenImage& second,
+                           const Area& secondArea) {
+    return first.SameAs(second, firstArea, secondArea.left - firstArea.left, secondArea.top - firstArea.top);
+  }
+};
+
+TEST_F(SmallWindowsTest, EveryRefusedDirectoryShowsTheOnePathWarningWhereTheUserLeftIt) {
+  ImmutableFolder locked(Host("C:\\locked"));
+  ImmutableFolder sealedProduct(Host("C:\\sealed\\Ovelstra"));
+  ASSERT_TRUE(locked.sealed() && sealedProduct.sealed()) << "chattr +i is needed to refuse root a folder";
+  StartWizard();
+  Click(wizard(), kConfigurationPage, "btn_show_more");
+  ASSERT_TRUE(WaitForHeight(wizard(), 475));
+
+  struct Case {
+    const char* directory;
+    const char* answer;  // the warning's button that hides it again
+    const char* mustNotExist;
+  };
+  const Case cases[] = {
+      {"C:\\missing", "btn_ok", "C:\\missing"},
+      {"C:\\locked", "btn_close", "C:\\locked\\Ovelstra"},
+      {"C:\\sealed", "btn_ok", "C:\\sealed\\Ovelstra\\.lifile"},
+  };
+  std::string warning;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.directory);
+    TypeDirectory(c.directory);
+    Click(wizard(), kPathAreaShown, "btn_install");
+    const std::optional<std::string> shown = WaitForWindow(kPathWarningTitle);
+    ASSERT_TRUE(shown) << "no path warning";
+    Screenshot(std::string("warning-") + (c.directory + 3));
+    if (warning.empty()) {
+      warning = *shown;
+      RunCommand({"xdotool", "windowmove", "--sync", warning, "40", "50"});
+    }
+    EXPECT_EQ(*shown, warning) << "a second path warning window";
+    const std::optional<Area> place = GeometryOf(*shown);
+    ASSERT_TRUE(place);
+    EXPECT_EQ(place->left, 40);
+    EXPECT_EQ(place->top, 50);
+    EXPECT_FALSE(std::filesystem::exists(Host(c.mustNotExist)));
+    EXPECT_EQ(GeometryOf(wizard())->Height(), 475) << "the wizard left its configuration page";
+
+    Click(warning, kPathWarning, c.answer);
+    EXPECT_TRUE(WaitForNoWindow(kPathWarningTitle));
+    std::this_thread::sleep_for(kUserPause);
+  }
+  EXPECT_TRUE(installer_->Running());
+}
+
+TEST_F(SmallWindowsTest, ExitConfirmationCancelAndCrossKeepTheWizardAndYesEndsIt) {
+  StartWizard();
+  std::string confirmation;
+  for (const char* answer : {"btn_cancel", "btn_close"}) {
+    SCOPED_TRACE(answer);
+    Click(wizard(), kConfigurationPage, "btn_close");
+    const std::optional<std::string> shown = WaitForWindow(kExitConfirmationTitle);
+    ASSERT_TRUE(shown);
+    if (confirmation.empty()) confirmation = *shown;
+    EXPECT_EQ(*shown, confirmation) << "a second confirmation window";
+    PressKey(confirmation, "Escape");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(IsViewable(confirmation)) << "Escape closed the confirmation";
+
+    Click(confirmation, kExitConfirmation, answer);
+    EXPECT_TRUE(WaitForNoWindow(kExitConfirmationTitle));
+    EXPECT_TRUE(installer_->Running());
+    EXPECT_TRUE(IsViewable(wizard()));
+  }
+
+  // Cancelling gave the wizard its close button back: it opens the confirmation once more.
+  Click(wizard(), kConfigurationPage, "btn_close");
+  ASSERT_TRUE(WaitForWindow(kExitConfirmationTitle));
+  Screenshot("confirmation");
+  Click(confirmation, kExitConfirmation, "btn_ok");
+  EXPECT_EQ(installer_->WaitForExit(10s), 0);
+  EXPECT_TRUE(VisibleWindows(kWizardTitle).empty());
+}
+
+TEST_F(SmallWindowsTest, EscapeChangesNothingAndTheLicenceComesBackAsItWasLeft) {
+  StartWizard();
+  PressKey(wizard(), "Escape");
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(installer_->Running()) << "Escape closed the wizard";
+  EXPECT_TRUE(IsViewable(wizard()));
+
+  Click(wizard(), kConfigurationPage, "btn_EULA");
+  const std::optional<std::string> licence = WaitForWindow(kLicenceTitle);
+  ASSERT_TRUE(licence);
+  const std::optional<Area> area = GeometryOf(*licence);
+  ASSERT_TRUE(area);
+  MoveTo(0, 0);
+  const std::optional<ScreenImage> opened = Screenshot("licence-opened");
+  ClickAt((area->left + area->right) / 2, (area->top + area->bottom) / 2);
+  for (int i = 0; i < 5; ++i) RunCommand({"xdotool", "click", "5"});
+  PressKey(*licence, "Escape");
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(IsViewable(*licence)) << "Escape closed the licence";
+  MoveTo(0, 0);
+  const std::optional<ScreenImage> scrolled = Screenshot("licence-scrolled");
+  ASSERT_TRUE(opened && scrolled);
+  EXPECT_FALSE(SameContents(*opened, *area, *scrolled, *area)) << "the wheel did not scroll the licence";
+
+  Click(*licence, kLicence, "btn_close");
+  ASSERT_TRUE(WaitForNoWindow(kLicenceTitle));
+  std::this_thread::sleep_for(kUserPause);
+  Click(wizard(), kConfigurationPage, "btn_EULA");
+  const std::optional<std::string> again = WaitForWindow(kLicenceTitle);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(*again, *licence) << "a second licence window";
+  const std::optional<Area> areaAgain = GeometryOf(*again);
+  ASSERT_TRUE(areaAgain);
+  EXPECT_EQ(areaAgain->left, area->left) << "the licence came back elsewhere";
+  EXPECT_EQ(areaAgain->top, area->top) << "the licence came back elsewhere";
+  MoveTo(0, 0);
+  const std::optional<ScreenImage> reopened = Screenshot("licence-reopened");
+  ASSERT_TRUE(reopened);
+  EXPECT_TRUE(SameContents(*scrolled, *area, *reopened, *areaAgain)) << "the licence came back changed";
+}
+
+}  // namespace
+}  // namespace e2e

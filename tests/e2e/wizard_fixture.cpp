@@ -1,0 +1,184 @@
+#include "wizard_fixture.h"
+
+#include <filesystem>
+#include <sstream>
+
+#include "product_constants.h"
+#include "state_readers.h"
+#include "win32/prefix.h"
+#include "winapi.h"
+
+namespace e2e {
+
+namespace {
+
+std::string TestName() {
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  return std::string(info->test_suite_name()) + "." + info->name();
+}
+
+void CopyDemoArchive(const std::string& folder) {
+  for (const char* suffix : {"", ".minisig"}) {
+    std::filesystem::copy_file(std::string(E2E_DEMO_ARCHIVE) + suffix, folder + "/ovelstra.zip" + suffix,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+}
+
+}  // namespace
+
+std::string PrimaryMirrorAnswer() { return "{\"code\":0,\"durl\":\"" + endpoints::kPrimaryMirrorUrl + "\"}"; }
+
+std::string ServicesBehaviour(const std::vector<std::pair<std::string, std::string>>& endpoints) {
+  std::string json = "{";
+  bool versionGiven = false;
+  for (const auto& [endpoint, behaviour] : endpoints) {
+    json += (json.size() > 1 ? ", " : "") + testing_support::JsonString(endpoint) + ": " + behaviour;
+    versionGiven = versionGiven || endpoint == "version";
+  }
+  if (!versionGiven) {
+    json += std::string(json.size() > 1 ? ", " : "") + "\"version\": {\"mode\": \"answer\", \"body\": " +
+            testing_support::JsonString(PrimaryMirrorAnswer()) + "}";
+  }
+  return json + "}";
+}
+
+std::string SlowAnswer(const std::string& body, double seconds) {
+  return "{\"mode\": \"answer\", \"parts\": [" + testing_support::JsonString(body) +
+         "], \"part_delay\": " + std::to_string(seconds) + "}";
+}
+
+
+
+void WizardTest::SetUp() {
+  pictures_ = std::string(E2E_PICTURES_DIR) + "/" + TestName();
+  std::filesystem::remove_all(pictures_);
+  std::filesystem::create_directories(pictures_);
+  display_ = std::make_unique<DisplaySession>(pictures_);
+  ASSERT_TRUE(display_->ready()) << "no display with a window manager";
+  services_ = std::make_unique<testing_support::LocalServices>(ServicesBehaviour());
+  ASSERT_TRUE(services_->ready()) << "the local services did not come up";
+  CopyDemoArchive(services_->filesDirectory());
+  RegisterBrowserRecorder();
+}
+
+void WizardTest::TearDown() {
+  if (HasFailure()) Screenshot("at-failure");
+  installer_.reset();
+  display_.reset();
+}
+
+void WizardTest::RegisterBrowserRecorder() {
+  // The program is named by its Windows path; its arguments reach it as written.
+  const std::string command = "\"" + win32::WindowsPath(E2E_BROWSER_RECORDER) + "\" \"" + work_.path() +
+                              "/browser.log\" \"%1\"";
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, "http\\shell\\open\\command", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                            KEY_WRITE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                           static_cast<DWORD>(command.size() + 1)),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+}
+
+void WizardTest::StartWizard() {
+  installer_ = std::make_unique<ChildProcess>(std::vector<std::string>{OVELSTRA_SETUP_EXE}, pictures_ + "/installer.log");
+  ASSERT_NE(installer_->pid(), 0);
+  std::optional<std::string> window = WaitForWindow(kWizardTitle);
+  ASSERT_TRUE(window) << "the wizard window did not appear";
+  wizard_ = *window;
+  // Clicks count only once the wizard has painted its first page.
+  ASSERT_TRUE(WaitUntilShown("started", kConfigurationPage, "btn_install")) << "the first page was not painted";
+}
+
+std::vector<std::string> WizardTest::ProbeArguments(const WindowLayout& layout, int width, int height) const {
+  std::vector<std::string> arguments = {E2E_LAYOUT_PROBE, E2E_SKIN_PACKAGE, layout.file, std::to_string(width),
+                                        std::to_string(height)};
+  if (layout.page >= 0) arguments.insert(arguments.end(), {"--page", "wizard_setup_tab", std::to_string(layout.page)});
+  for (const auto& [control, visible] : layout.visibility) {
+    arguments.insert(arguments.end(), {"--visible", control, visible ? "1" : "0"});
+  }
+  return arguments;
+}
+
+std::optional<Area> WizardTest::ControlArea(const std::string& window, const WindowLayout& layout,
+                                            const std::string& control) {
+  const std::optional<Area> geometry = GeometryOf(window);
+  if (!geometry) return std::nullopt;
+  std::vector<std::string> arguments = ProbeArguments(layout, geometry->Width(), geometry->Height());
+  arguments.push_back(control);
+  std::istringstream answer(RunCommand(arguments).output);
+  std::string name;
+  Area area;
+  if (!(answer >> name >> area.left >> area.top >> area.right >> area.bottom)) return std::nullopt;
+  return Area{geometry->left + area.left, geometry->top + area.top, geometry->left + area.right,
+              geometry->top + area.bottom};
+}
+
+void WizardTest::Click(const std::string& window, const WindowLayout& layout, const std::string& control) {
+  const std::optional<Area> area = ControlArea(window, layout, control);
+  ASSERT_TRUE(area) << "no place for " << control << " in " << layout.file;
+  ClickAt((area->left + area->right) / 2, (area->top + area->bottom) / 2);
+}
+
+void WizardTest::TypeDirectory(const std::string& directory) {
+  Click(wizard_, kPathAreaShown, "edit_dir");
+  PressKeys("ctrl+a");
+  PressKeys("BackSpace");
+  TypeText(directory);
+}
+
+std::optional<ScreenImage> WizardTest::Screenshot(const std::string& name) {
+  const std::string path = pictures_ + "/" + name + ".png";
+  if (!SaveScreenshot(path)) return std::nullopt;
+  return ScreenImage::Load(path);
+}
+
+std::optional<ScreenImage> WizardTest::Reference(const std::string& name, const WindowLayout& layout, int width,
+                                                 int height,
+                                                 const std::vector<std::pair<std::string, std::string>>& texts,
+                                                 const std::vector<std::pair<std::string, int>>& progress) {
+  const std::string path = pictures_ + "/reference-" + name + ".png";
+  std::vector<std::string> arguments = ProbeArguments(layout, width, height);
+  for (const auto& [control, text] : texts) arguments.insert(arguments.end(), {"--text", control, text});
+  for (const auto& [control, value] : progress) {
+    arguments.insert(arguments.end(), {"--progress", control, std::to_string(value)});
+  }
+  arguments.insert(arguments.end(), {"--png", path});
+  if (RunCommand(arguments).exitCode != 0) return std::nullopt;
+  return ScreenImage::Load(path);
+}
+
+bool WizardTest::ShowsAsReference(const ScreenImage& screen, const ScreenImage& reference, const WindowLayout& layout,
+                                  const std::string& control) {
+  const std::optional<Area> geometry = GeometryOf(wizard_);
+  const std::optional<Area> onScreen = ControlArea(wizard_, layout, control);
+  if (!geometry || !onScreen) return false;
+  return screen.SameAs(reference, *onScreen, -geometry->left, -geometry->top);
+}
+
+bool WizardTest::WaitUntilShown(const std::string& name, const WindowLayout& layout, const std::string& control,
+                                const std::vector<std::pair<std::string, std::string>>& texts,
+                                const std::vector<std::pair<std::string, int>>& progress,
+                                std::chrono::milliseconds timeout) {
+  MoveTo(0, 0);
+  const std::optional<Area> geometry = GeometryOf(wizard_);
+  if (!geometry) return false;
+  const std::optional<ScreenImage> reference =
+      Reference(name, layout, geometry->Width(), geometry->Height(), texts, progress);
+  if (!reference) return false;
+  return WaitUntil(
+      [&] {
+        const std::optional<ScreenImage> screen = Screenshot(name);
+        return screen && ShowsAsReference(*screen, *reference, layout, control);
+      },
+      timeout);
+}
+
+std::vector<std::string> WizardTest::BrowserStarts() const { return ReadLines(work_.path() + "/browser.log"); }
+
+std::vector<testing_support::RecordedRequest> WizardTest::RequestsTo(const std::string& endpoint) const {
+  return services_->RequestsTo(endpoint);
+}
+
+}  // namespace e2e
