@@ -162,7 +162,11 @@ shot "$wizard" 6-progress
 wait_for_height "$wizard" 339
 shot "$wizard" 7-finish
 click "$wizard" install.xml btn_exec --page wizard_setup_tab 2
-shot "$(wait_for_window Ovelstra)" 8-product-started
+if product=$(wait_for_window Ovelstra 2>/dev/null); then
+  shot "$product" 8-product-started
+else
+  echo "  The product did not start (see the installer's log: $work/installer.log)."
+fi
 show_install "$OVELSTRA_PREFIX"
 
 echo "== An install whose download mirrors all break off"
