@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int runs = argc > 3 ? std::atoi(argv[3]) : 9;
-  const bench::PrivateXvfb xvfb;
+  const testing_support::PrivateXvfb xvfb;
   if (!xvfb.ready()) {
     std::fprintf(stderr, "Xvfb did not start\n");
     return 1;

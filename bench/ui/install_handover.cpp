@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <folder with ovelstra.zip and its .minisig>\n", argv[0]);
     return 2;
   }
-  const bench::PrivateXvfb xvfb;
+  const testing_support::PrivateXvfb xvfb;
   const testing_support::TempPrefix prefix;
   testing_support::LocalServices services;
   if (!xvfb.ready() || !services.ready()) {

@@ -1,11 +1,11 @@
-// An Xvfb of the benchmark's own on the first free display; DISPLAY points at it.
+// An Xvfb of the program's own on the first free display; DISPLAY points at it.
 #pragma once
 
 #include <sys/types.h>
 
 #include <string>
 
-namespace bench {
+namespace testing_support {
 
 class PrivateXvfb {
  public:
@@ -23,4 +23,4 @@ class PrivateXvfb {
   std::string display_;
 };
 
-}  // namespace bench
+}  // namespace testing_support

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-namespace bench {
+namespace testing_support {
 
 PrivateXvfb::PrivateXvfb() {
   int ends[2];
@@ -36,4 +36,4 @@ PrivateXvfb::~PrivateXvfb() {
   if (readEnd_ >= 0) close(readEnd_);
 }
 
-}  // namespace bench
+}  // namespace testing_support
