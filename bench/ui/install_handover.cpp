@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
   int handovers = 0;
   double longestMs = 0;
   UINT longestMessage = 0;
+  double longestHandoverMs = 0;
   MSG message;
   while (!RunEnded(*frame) && GetMessageA(&message, nullptr, 0, 0) > 0) {
     if (message.message == wizard::kReportsHandedOver) ++handovers;
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
       longestMs = ms;
       longestMessage = message.message;
     }
+    if (message.message == wizard::kReportsHandedOver) longestHandoverMs = std::max(longestHandoverMs, ms);
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   const std::string outcome = frame->FindControl("progress_tip")->GetText();
@@ -85,5 +87,7 @@ int main(int argc, char** argv) {
               kHandoverGoal, handovers / static_cast<double>(kHandoverGoal));
   std::printf("longest user-interface message: %.1f ms (message 0x%04X), ratio to the goal of %.0f ms: %.2f\n",
               longestMs, longestMessage, kStallGoalMs, longestMs / kStallGoalMs);
+  std::printf("longest drain of handed-over reports: %.1f ms, ratio to the goal: %.2f\n", longestHandoverMs,
+              longestHandoverMs / kStallGoalMs);
   return 0;
 }
