@@ -31,13 +31,16 @@ bool EnsureDirectory(const std::string& path) {
 }
 
 HANDLE CreateTargetFile(const std::string& path, DWORD attributes) {
+  // The flag keeps a link that appears meanwhile from being followed.
+  const DWORD flags = (attributes & ~FILE_ATTRIBUTE_DIRECTORY) | FILE_FLAG_OPEN_REPARSE_POINT;
+  const HANDLE created = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, flags, nullptr);
+  if (created != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return created;
+
   bool removalFailed;
   const DWORD existing = AttributesWithoutLink(path, removalFailed);
   if (removalFailed) return INVALID_HANDLE_VALUE;
   // A new file rather than the old one rewritten: the old one may share its data with a
   // file elsewhere (a hard link). A read-only file is not deleted and refuses the open below.
   if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_DIRECTORY) == 0) DeleteFileA(path.c_str());
-  // The flag keeps a link that appears meanwhile from being followed.
-  return CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                     (attributes & ~FILE_ATTRIBUTE_DIRECTORY) | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  return CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, flags, nullptr);
 }

@@ -150,7 +150,8 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
   const std::string hostPath = HostPathOrError(lpFileName);
   if (hostPath.empty()) return INVALID_HANDLE_VALUE;
   const bool followLink = (dwFlagsAndAttributes & FILE_FLAG_OPEN_REPARSE_POINT) == 0;
-  const Existing existing = Inspect(hostPath, followLink);
+  // CREATE_NEW needs no look: the open itself fails on anything already there, links included.
+  const Existing existing = dwCreationDisposition == CREATE_NEW ? Existing{} : Inspect(hostPath, followLink);
   if (ChangesData(dwDesiredAccess, dwCreationDisposition) && existing.readOnly) {
     SetLastError(ERROR_ACCESS_DENIED);
     return INVALID_HANDLE_VALUE;
@@ -159,6 +160,10 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
   const int flags = AccessFlags(dwDesiredAccess) | (disposition & ~O_TRUNC) | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
   const bool replaces = dwCreationDisposition == CREATE_ALWAYS || !existing.exists;
   const int fd = ::open(hostPath.c_str(), flags, 0666);
+  if (fd < 0 && errno == EEXIST) {
+    SetLastError(ERROR_FILE_EXISTS);
+    return INVALID_HANDLE_VALUE;
+  }
   if (fd < 0) {
     SetLastErrorForPath(hostPath, errno);
     return INVALID_HANDLE_VALUE;
