@@ -75,9 +75,9 @@ bool MakeArchive(const std::string& work, std::size_t mebibytes, const std::stri
   }
   std::ofstream(tree / "Ovelstra.exe") << "MZ";
   fs::remove(archive);
-  const std::string command = "cd " + Quoted(tree.string()) + " && zip -q -r -6 " + Quoted(archive) + " . && minisign -S -s " +
-                              Quoted(LocalServices::TrustDirectory() + "/signing.sec") + " -m " + Quoted(archive) +
-                              " >/dev/null";
+  const std::string command = "cd " + Quoted(tree.string()) + " && zip -q -r -6 " + Quoted(archive) +
+                              " . && minisign -S -s " + Quoted(LocalServices::TrustDirectory() + "/signing.sec") +
+                              " -m " + Quoted(archive) + " >/dev/null";
   const bool made = std::system(command.c_str()) == 0;
   fs::remove_all(tree);
   return made;
@@ -134,21 +134,22 @@ Stages ToolStages(const std::string& work, const std::string& url) {
   const std::string archive = work + "/tools.zip", tree = work + "/tools-tree";
   Stages stages;
   stages.fetch = CommandSeconds("curl -s -f -o " + Quoted(archive) + " " + Quoted(url) + " && curl -s -f -o " +
-                                Quoted(archive + ".minisig") + " " + Quoted(url + ".minisig") + " && minisign -V -q -p " +
-                                Quoted(LocalServices::TrustDirectory() + "/signing.pub") + " -m " + Quoted(archive) +
-                                " && rm -rf " + Quoted(tree) + " && mkdir " + Quoted(tree));
+                                Quoted(archive + ".minisig") + " " + Quoted(url + ".minisig") +
+                                " && minisign -V -q -p " + Quoted(LocalServices::TrustDirectory() + "/signing.pub") +
+                                " -m " + Quoted(archive) + " && rm -rf " + Quoted(tree) + " && mkdir " + Quoted(tree));
   stages.extract = CommandSeconds("bsdtar -x -f " + Quoted(archive) + " -C " + Quoted(tree));
   return stages;
 }
 
 void PrintComparison(const char* stage, std::vector<double> ours, std::vector<double> tools) {
   const double oursMedian = bench::Median(std::move(ours)), toolsMedian = bench::Median(std::move(tools));
-  std::printf("%-34s ours %.3f s, tools %.3f s, ratio %.3f\n", stage, oursMedian, toolsMedian, oursMedian / toolsMedian);
+  std::printf("%-34s ours %.3f s, tools %.3f s, ratio %.3f\n", stage, oursMedian, toolsMedian,
+              oursMedian / toolsMedian);
 }
 
 std::string VersionAnswer() {
-  return "{\"version\":{\"mode\":\"answer\",\"body\":\"{\\\"code\\\":0,\\\"durl\\\":\\\"" + endpoints::kPrimaryMirrorUrl +
-         "\\\"}\"}}";
+  return "{\"version\":{\"mode\":\"answer\",\"body\":\"{\\\"code\\\":0,\\\"durl\\\":\\\"" +
+         endpoints::kPrimaryMirrorUrl + "\\\"}\"}}";
 }
 
 }  // namespace

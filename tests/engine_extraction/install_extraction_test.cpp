@@ -165,7 +165,8 @@ TEST_F(InstallExtractionTest, RefusedArchivesLeaveTheProductDirectoryAlone) {
       {"html page in place of the archive", "\"mirror1\":{\"mode\":\"not_found\"}", "true", "signature missing"},
       {"tampered archive", "", "printf x >> ovelstra.zip", "archive altered"},
       {"another key's signature", "",
-       "minisign -S -s " + Quoted(otherKey.path() + "/other.sec") + " -m ovelstra.zip >/dev/null", "signed by another key"},
+       "minisign -S -s " + Quoted(otherKey.path() + "/other.sec") + " -m ovelstra.zip >/dev/null",
+       "signed by another key"},
       {"no signature", "", "rm ovelstra.zip.minisig", "signature missing"},
       {"malformed signature", "", "printf 'untrusted comment: x\\nnot base64\\n' > ovelstra.zip.minisig",
        "signature malformed"},
@@ -212,8 +213,8 @@ TEST_F(InstallExtractionTest, FailedExtractionEndsTheRun) {
        "data[at:at + 100] = b'\\xff' * 100\n"
        "open(archive, 'wb').write(data)\n",
        nullptr},
-      {"read-only file in the way", true, "  z.writestr('Ovelstra.exe', 'MZ main')\n  z.writestr('config.dat', 'new')\n",
-       "config.dat"},
+      {"read-only file in the way", true,
+       "  z.writestr('Ovelstra.exe', 'MZ main')\n  z.writestr('config.dat', 'new')\n", "config.dat"},
       {"name leading outside", true, "  z.writestr('Ovelstra.exe', 'MZ main')\n  z.writestr('../escape.txt', 'x')\n",
        nullptr},
   };

@@ -181,7 +181,8 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
     SetLastErrorFromErrno();
     return INVALID_HANDLE_VALUE;
   }
-  if ((disposition & O_CREAT) != 0 && replaces && !ApplyAttributes(fd, hostPath, dwFlagsAndAttributes, existing.exists)) {
+  if ((disposition & O_CREAT) != 0 && replaces &&
+      !ApplyAttributes(fd, hostPath, dwFlagsAndAttributes, existing.exists)) {
     return INVALID_HANDLE_VALUE;
   }
   SetLastError(ERROR_SUCCESS);
@@ -248,10 +249,11 @@ BOOL WINAPI SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove, PLARG
 
 DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveHigh, DWORD dwMoveMethod) {
   LARGE_INTEGER distance;
-  distance.QuadPart = lpDistanceToMoveHigh
-                          ? static_cast<LONGLONG>((static_cast<std::uint64_t>(static_cast<DWORD>(*lpDistanceToMoveHigh)) << 32) |
-                                                  static_cast<DWORD>(lDistanceToMove))
-                          : static_cast<LONGLONG>(lDistanceToMove);
+  distance.QuadPart =
+      lpDistanceToMoveHigh
+          ? static_cast<LONGLONG>((static_cast<std::uint64_t>(static_cast<DWORD>(*lpDistanceToMoveHigh)) << 32) |
+                                  static_cast<DWORD>(lDistanceToMove))
+          : static_cast<LONGLONG>(lDistanceToMove);
   LARGE_INTEGER position;
   if (!SetFilePointerEx(hFile, distance, &position, dwMoveMethod)) return INVALID_SET_FILE_POINTER;
   if (lpDistanceToMoveHigh) *lpDistanceToMoveHigh = position.u.HighPart;
