@@ -19,7 +19,7 @@ class FailureTest : public WizardTest {
  protected:
   // Waits for the failure text and the one start of the browser with the guide.
   void ExpectDownloadErrorAndGuide() {
-    EXPECT_TRUE(WaitUntilShown("failed", kProgressPage, "progress_tip", {{"progress_tip", "download error"}}, {}, 40s));
+    EXPECT_TRUE(WaitUntilShown("failed", kProgressPage, {"progress_tip"}, {{"progress_tip", "download error"}}, {}, 40s));
     EXPECT_TRUE(WaitUntil([&] { return !BrowserStarts().empty(); }, 10s));
     std::this_thread::sleep_for(1s);  // room for a second start that must not come
     EXPECT_EQ(BrowserStarts(), std::vector<std::string>{endpoints::kDownloadGuideUrl});

@@ -24,8 +24,8 @@ constexpr char kShortcut[] = "C:\\users\\Public\\Desktop\\Ovelstra.lnk";
 // The report and version services answer after a wait, so that the pages in
 // between stay on screen long enough to be seen.
 std::string SlowServices() {
-  return ServicesBehaviour({{"report", SlowAnswer("{\"code\":0,\"msg\":\"ok\"}", 2)},
-                            {"version", SlowAnswer(PrimaryMirrorAnswer(), 2)}});
+  return ServicesBehaviour({{"report", SlowAnswer("{\"code\":0,\"msg\":\"ok\"}", 3)},
+                            {"version", SlowAnswer(PrimaryMirrorAnswer(), 3)}});
 }
 
 std::string ProcessLink(pid_t pid, const char* link) {
@@ -73,18 +73,18 @@ TEST_F(InstallTest, InstallsShowsEveryPageStartsTheProductAndTheUninstallerTakes
   ASSERT_TRUE(start);
   EXPECT_EQ(start->Width(), 656);
   EXPECT_EQ(start->Height(), 415);
-  EXPECT_TRUE(WaitUntilShown("configuration", kConfigurationPage, "btn_install"));
+  EXPECT_TRUE(WaitUntilShown("configuration", kConfigurationPage, {"btn_install"}));
 
   Click(wizard(), kConfigurationPage, "btn_install");
-  EXPECT_TRUE(WaitUntilShown("progress-start", kProgressPage, "progress_tip", {{"progress_tip", kStartText}}))
+  EXPECT_TRUE(WaitUntilShown("progress-start", kProgressPage, {"progress_tip"}, {{"progress_tip", kStartText}}))
       << "the progress page with the start text";
-  EXPECT_TRUE(WaitUntilShown("progress-2", kProgressPage, "slr_progress", {{"progress_tip", "2%"}}, {{"slr_progress", 2}}));
-  EXPECT_TRUE(WaitUntilShown("progress-2-text", kProgressPage, "progress_tip", {{"progress_tip", "2%"}}));
+  EXPECT_TRUE(WaitUntilShown("progress-2", kProgressPage, {"slr_progress", "progress_tip"}, {{"progress_tip", "2%"}},
+                             {{"slr_progress", 2}}));
   ASSERT_TRUE(WaitForHeight(wizard(), 339, 30s)) << "the finish page";
   const std::optional<Area> finish = GeometryOf(wizard());
   EXPECT_EQ(finish->left, start->left);
   EXPECT_EQ(finish->top, start->top);
-  EXPECT_TRUE(WaitUntilShown("finish", kFinishPage, "btn_exec"));
+  EXPECT_TRUE(WaitUntilShown("finish", kFinishPage, {"btn_exec"}));
 
   Click(wizard(), kFinishPage, "btn_exec");
   EXPECT_EQ(installer_->WaitForExit(10s), 0);
@@ -145,18 +145,18 @@ TEST_F(InstallTest, InstallFromTheOpenPathAreaAndRestoreAfterMinimising) {
   StartWizard();
   Click(wizard(), kConfigurationPage, "btn_show_more");
   ASSERT_TRUE(WaitForHeight(wizard(), 475));
-  EXPECT_TRUE(WaitUntilShown("path-area", kPathAreaShown, "btn_select_dir"));
+  EXPECT_TRUE(WaitUntilShown("path-area", kPathAreaShown, {"btn_select_dir"}));
 
   Click(wizard(), kPathAreaShown, "btn_install");
   ASSERT_TRUE(WaitForHeight(wizard(), 415));
-  EXPECT_TRUE(WaitUntilShown("progress", kProgressPage, "btn_hide"));
+  EXPECT_TRUE(WaitUntilShown("progress", kProgressPage, {"btn_hide"}));
   Click(wizard(), kProgressPage, "btn_hide");
   EXPECT_TRUE(WaitUntil([&] { return IsMinimised(wizard()); }, 5s)) << "HIDE did not minimise the wizard";
 
   EXPECT_TRUE(WaitUntil([&] { return !IsMinimised(wizard()) && IsViewable(wizard()); }, 30s))
       << "the wizard did not come back on success";
   EXPECT_TRUE(WaitForHeight(wizard(), 339));
-  EXPECT_TRUE(WaitUntilShown("finish", kFinishPage, "btn_exec"));
+  EXPECT_TRUE(WaitUntilShown("finish", kFinishPage, {"btn_exec"}));
   EXPECT_TRUE(std::filesystem::is_regular_file(Host("C:\\Program Files (x86)\\Ovelstra\\Ovelstra.exe")));
 }
 

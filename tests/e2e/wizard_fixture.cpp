@@ -88,7 +88,7 @@ void WizardTest::StartWizard() {
   ASSERT_TRUE(window) << "the wizard window did not appear";
   wizard_ = *window;
   // Clicks count only once the wizard has painted its first page.
-  ASSERT_TRUE(WaitUntilShown("started", kConfigurationPage, "btn_install")) << "the first page was not painted";
+  ASSERT_TRUE(WaitUntilShown("started", kConfigurationPage, {"btn_install"})) << "the first page was not painted";
 }
 
 std::vector<std::string> WizardTest::ProbeArguments(const WindowLayout& layout, int width, int height) const {
@@ -157,7 +157,8 @@ bool WizardTest::ShowsAsReference(const ScreenImage& screen, const ScreenImage& 
   return screen.SameAs(reference, *onScreen, -geometry->left, -geometry->top);
 }
 
-bool WizardTest::WaitUntilShown(const std::string& name, const WindowLayout& layout, const std::string& control,
+bool WizardTest::WaitUntilShown(const std::string& name, const WindowLayout& layout,
+                                const std::vector<std::string>& controls,
                                 const std::vector<std::pair<std::string, std::string>>& texts,
                                 const std::vector<std::pair<std::string, int>>& progress,
                                 std::chrono::milliseconds timeout) {
@@ -170,7 +171,11 @@ bool WizardTest::WaitUntilShown(const std::string& name, const WindowLayout& lay
   return WaitUntil(
       [&] {
         const std::optional<ScreenImage> screen = Screenshot(name);
-        return screen && ShowsAsReference(*screen, *reference, layout, control);
+        if (!screen) return false;
+        for (const std::string& control : controls) {
+          if (!ShowsAsReference(*screen, *reference, layout, control)) return false;
+        }
+        return true;
       },
       timeout);
 }

@@ -78,10 +78,11 @@ class WizardTest : public ::testing::Test {
   bool ShowsAsReference(const ScreenImage& screen, const ScreenImage& reference, const WindowLayout& layout,
                         const std::string& control);
 
-  // Waits until the wizard's `control` looks as the toolkit paints it in `layout`
-  // at the wizard's present size with the given texts and progress values. The
-  // pointer is moved out of the way first, so that no control shows its hover look.
-  bool WaitUntilShown(const std::string& name, const WindowLayout& layout, const std::string& control,
+  // Waits until the wizard's `controls` all look, in one screenshot, as the toolkit
+  // paints them in `layout` at the wizard's present size with the given texts and
+  // progress values. The pointer is moved out of the way first, so that no control
+  // shows its hover look.
+  bool WaitUntilShown(const std::string& name, const WindowLayout& layout, const std::vector<std::string>& controls,
                       const std::vector<std::pair<std::string, std::string>>& texts = {},
                       const std::vector<std::pair<std::string, int>>& progress = {},
                       std::chrono::milliseconds timeout = 10s);
