@@ -291,4 +291,18 @@ TEST(Registry, TwoProcessesWritingAtOnceLoseNoValue) {
   RegCloseKey(key);
 }
 
+TEST(Registry, DeletesLeafKeysOnly) {
+  TempPrefix prefix;
+  HKEY key = CreateKey(HKEY_LOCAL_MACHINE, "Software\\Ovelstra\\Sub", KEY_WRITE | KEY_WOW64_32KEY);
+  ASSERT_EQ(SetString(key, "Value", "x"), ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_EQ(RegDeleteKeyExA(HKEY_LOCAL_MACHINE, "Software\\Ovelstra", KEY_WOW64_32KEY, 0), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegDeleteKeyExA(HKEY_LOCAL_MACHINE, "Software\\Ovelstra\\Sub", 0, 0), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegDeleteKeyExA(HKEY_LOCAL_MACHINE, "Software\\Ovelstra\\Sub", KEY_WOW64_32KEY, 0), ERROR_SUCCESS);
+  EXPECT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Software\\WOW6432Node\\Ovelstra"), ERROR_SUCCESS);
+  EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Ovelstra", 0, KEY_READ | KEY_WOW64_32KEY, &key),
+            ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(ReadText(prefix.directory() + "/system.reg").find("Ovelstra"), std::string::npos);
+}
+
 }  // namespace

@@ -225,6 +225,8 @@ Key& Hive::Create(std::string_view path) {
   return position->second;
 }
 
+bool Hive::Remove(std::string_view path) { return !path.empty() && keys_.erase(LowerAscii(path)) == 1; }
+
 std::vector<const Key*> Hive::SubKeys(std::string_view path) const {
   const std::string prefix = path.empty() ? std::string() : LowerAscii(path) + '\\';
   std::vector<const Key*> subKeys;

@@ -36,6 +36,8 @@ class Hive {
   Key* Find(std::string_view path);
   // The key and every missing key above it; an existing key is returned as it is.
   Key& Create(std::string_view path);
+  // Drops the key alone, not the keys below it; false when there is no such key.
+  bool Remove(std::string_view path);
   std::vector<const Key*> SubKeys(std::string_view path) const;
 
   std::string ToText() const;

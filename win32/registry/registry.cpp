@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "hive_store.h"
+#include "key_path.h"
 #include "win32/errors.h"
 #include "win32/handles.h"
 
@@ -15,7 +16,10 @@ namespace {
 using win32::registry::AccessHive;
 using win32::registry::Hive;
 using win32::registry::HiveWritable;
+using win32::registry::InView;
+using win32::registry::JoinPath;
 using win32::registry::Key;
+using win32::registry::PredefinedRoot;
 using win32::registry::Root;
 using win32::registry::Value;
 
@@ -28,13 +32,6 @@ struct OpenKey : win32::KernelObject {
 
 constexpr REGSAM kWriteRights = KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_LINK;
 
-std::optional<Root> PredefinedRoot(HKEY key) {
-  if (key == HKEY_CLASSES_ROOT) return Root::ClassesRoot;
-  if (key == HKEY_CURRENT_USER) return Root::CurrentUser;
-  if (key == HKEY_LOCAL_MACHINE) return Root::LocalMachine;
-  return std::nullopt;
-}
-
 // The open key behind a handle; the predefined roots are open with every right.
 std::optional<OpenKey> Resolve(HKEY key) {
   if (std::optional<Root> root = PredefinedRoot(key)) return OpenKey(*root, "", KEY_ALL_ACCESS);
@@ -45,31 +42,6 @@ std::optional<OpenKey> Resolve(HKEY key) {
 
 bool IsValidName(const char* name) { return !name || !std::strpbrk(name, "\r\n"); }
 
-// The parent's path followed by the subkey's components (empty ones are skipped).
-std::string JoinPath(const std::string& parent, const char* subKey) {
-  std::string path = parent;
-  std::string_view rest = subKey ? subKey : "";
-  while (!rest.empty()) {
-    const std::size_t separator = rest.find('\\');
-    const std::string_view component = rest.substr(0, separator);
-    if (!component.empty()) {
-      if (!path.empty()) path += '\\';
-      path.append(component);
-    }
-    rest = separator == std::string_view::npos ? std::string_view() : rest.substr(separator + 1);
-  }
-  return path;
-}
-
-// 32-bit programs see HKLM\Software under Software\WOW6432Node on 64-bit Windows.
-std::string ApplyView(Root root, const std::string& path, REGSAM access) {
-  if (root != Root::LocalMachine || !(access & KEY_WOW64_32KEY)) return path;
-  const std::string lower = win32::registry::LowerAscii(path);
-  if (lower != "software" && lower.rfind("software\\", 0) != 0) return path;
-  if (lower == "software\\wow6432node" || lower.rfind("software\\wow6432node\\", 0) == 0) return path;
-  return path.substr(0, 8) + "\\WOW6432Node" + path.substr(8);
-}
-
 void StoreHandle(PHKEY result, OpenKey key) {
   *result = static_cast<HKEY>(win32::RegisterHandle(std::make_unique<OpenKey>(std::move(key))));
 }
@@ -78,7 +50,7 @@ LONG OpenSubKey(HKEY parent, LPCSTR subKey, REGSAM access, PHKEY result) {
   if (!result) return ERROR_INVALID_PARAMETER;
   std::optional<OpenKey> base = Resolve(parent);
   if (!base) return ERROR_INVALID_HANDLE;
-  const std::string path = ApplyView(base->root, JoinPath(base->path, subKey), access);
+  const std::string path = InView(base->root, JoinPath(base->path, subKey), access);
   std::string foundPath;
   const LONG found = AccessHive(base->root, [&](Hive& hive, bool&) -> LONG {
     const Key* key = hive.Find(path);
@@ -135,7 +107,7 @@ LONG WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD, REG
   if (!phkResult || !IsValidName(lpSubKey)) return ERROR_INVALID_PARAMETER;
   std::optional<OpenKey> base = Resolve(hKey);
   if (!base) return ERROR_INVALID_HANDLE;
-  const std::string path = ApplyView(base->root, JoinPath(base->path, lpSubKey), samDesired);
+  const std::string path = InView(base->root, JoinPath(base->path, lpSubKey), samDesired);
   std::string keyPath;
   DWORD disposition = REG_OPENED_EXISTING_KEY;
   const LONG result = AccessHive(base->root, [&](Hive& hive, bool& changed) -> LONG {

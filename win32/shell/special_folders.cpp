@@ -7,11 +7,11 @@
 #include "win32/prefix.h"
 #include "win32/shell.h"
 
-namespace {
+namespace win32 {
 
-// Our item lists hold one item: the folder's Windows path with its NUL.
 LPITEMIDLIST ItemListForPath(const std::string& windowsPath) {
   const std::size_t itemSize = sizeof(USHORT) + windowsPath.size() + 1;
+  if (itemSize > 0xFFFF) return nullptr;
   auto* bytes = static_cast<BYTE*>(CoTaskMemAlloc(itemSize + sizeof(USHORT)));
   if (!bytes) return nullptr;
   const USHORT cb = static_cast<USHORT>(itemSize);
@@ -20,6 +20,10 @@ LPITEMIDLIST ItemListForPath(const std::string& windowsPath) {
   std::memset(bytes + itemSize, 0, sizeof(USHORT));
   return reinterpret_cast<LPITEMIDLIST>(bytes);
 }
+
+}  // namespace win32
+
+namespace {
 
 std::string SpecialFolderPath(int csidl) {
   switch (csidl) {
@@ -42,7 +46,7 @@ HRESULT WINAPI SHGetSpecialFolderLocation(HWND, int csidl, LPITEMIDLIST* ppidl) 
   struct stat status {};
   const std::string host = win32::HostPath(path);
   if (::stat(host.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return E_FAIL;
-  *ppidl = ItemListForPath(path);
+  *ppidl = win32::ItemListForPath(path);
   return *ppidl ? S_OK : E_OUTOFMEMORY;
 }
 

@@ -41,6 +41,10 @@ void WINAPI SHChangeNotify(LONG wEventId, UINT uFlags, LPCVOID dwItem1, LPCVOID 
 
 namespace win32 {
 
+// A new item list (from CoTaskMemAlloc) for a folder: one item holding its Windows path with
+// the NUL, then the terminating zero length. SHGetPathFromIDListA gives the path back.
+LPITEMIDLIST ItemListForPath(const std::string& windowsPath);
+
 // What the stand-in's shell was told through SHChangeNotify, in order. Paths are
 // kept as given (SHCNF_PATHA) or resolved from the item list (SHCNF_IDLIST).
 struct ShellChangeNotification {
