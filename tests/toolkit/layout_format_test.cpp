@@ -1,5 +1,6 @@
 // The layout format on small packages of our own: values, sizing rules,
 // images, fonts and defaults, includes, and layouts that cannot be built.
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -243,6 +244,45 @@ TEST_F(LayoutFormat, LayoutsThatCannotBeBuiltSayWhy) {
   const std::string atLimit = Window("", "<VerticalLayout />");
   UseFixturePackage({{"w.xml", atLimit + std::string(toolkit::kMaxSkinEntrySize - atLimit.size(), ' ')}});
   EXPECT_EQ(toolkit::ReadSkinEntry("w.xml")->size(), toolkit::kMaxSkinEntrySize);
+}
+
+TEST_F(LayoutFormat, InlineTagsFormatTextAndEverythingElseShowsAsWritten) {
+  // Document lines carry "&", "<" and braces; with showhtml they must still show.
+  struct Case {
+    const char* text;
+    bool html;
+  };
+  const Case cases[] = {{"Terms &amp; &lt;conditions&gt; {x}", false}, {"Terms &amp; &lt;conditions&gt; {x}", true},
+                        {"{b}Terms{/b} &amp; {c #FF0000}&lt;conditions&gt;{/c} {x}", true},
+                        {"{b}Terms{/i} &amp; {c #GG0000}&lt;conditions&gt; {x}", true}};
+  std::vector<int> widths;
+  for (const Case& c : cases) {
+    WindowContent content;
+    ASSERT_TRUE(BuildOne(content, Window("size=\"300,30\"", std::string("<VerticalLayout bkcolor=\"#FFFFFFFF\"><Text text=\"") +
+                                                                  c.text + "\" showhtml=\"" + (c.html ? "true" : "false") +
+                                                                  "\" textcolor=\"#FF000000\" /></VerticalLayout>"))
+                    .ok);
+    widths.push_back(toolkit_testing::Picture(content).RightmostInk(0, 0, 300, 30, 0xFFFFFF));
+  }
+  EXPECT_GT(widths[0], 100);
+  EXPECT_EQ(widths[1], widths[0]);  // no tags: the same text
+  EXPECT_GT(widths[2], widths[0] - 20);
+  EXPECT_GT(widths[3], widths[0] - 20);  // broken tags do not swallow the line
+}
+
+TEST_F(LayoutFormat, TheSkinsFaceIsServedByTheInstalledChineseFont) {
+  toolkit::LoadFontAliases();
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Microsoft YaHei"));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  ASSERT_NE(match, nullptr);
+  FcChar8* family = nullptr;
+  FcPatternGetString(match, FC_FAMILY, 0, &family);
+  EXPECT_STREQ(reinterpret_cast<const char*>(family), "WenQuanYi Micro Hei");
+  FcPatternDestroy(match);
+  FcPatternDestroy(pattern);
 }
 
 TEST_F(LayoutFormat, UnknownElementsGoToTheCallbackOrAreLeftOut) {

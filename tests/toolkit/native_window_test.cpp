@@ -145,6 +145,8 @@ TEST_F(NativeWindow, TheEditFieldIsANativeEntryWhoseTextFollowsBothWays) {
   window.ShowWindow(true);
   toolkit::Control* field = window.FindControl("edit_dir");
   ASSERT_NE(field, nullptr);
+  // The field's native window follows the first frame.
+  window.RunUntil([&] { return GetWindow(hwnd, GW_CHILD) != nullptr; });
   HWND edit = GetWindow(hwnd, GW_CHILD);
   ASSERT_NE(edit, nullptr);
   char className[16] = {};

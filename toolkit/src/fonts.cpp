@@ -1,5 +1,6 @@
 #include "toolkit/fonts.h"
 
+#include <future>
 #include <mutex>
 
 #include <fontconfig/fontconfig.h>
@@ -28,13 +29,37 @@ FontTable& SharedFonts() {
   return shared;
 }
 
-void LoadFontAliases() {
+namespace {
+
+// Reads fontconfig's configuration and caches, adds the alias and looks the
+// skin's face up once, so that the first text finds everything loaded.
+void LoadFontsNow() {
+  FcInit();
+  FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(kFontAliasesConf), FcTrue);
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Microsoft YaHei"));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) FcPatternDestroy(match);
+  FcPatternDestroy(pattern);
+}
+
+std::future<void>& FontLoading() {
+  static std::future<void> loading;
+  return loading;
+}
+
+}  // namespace
+
+void StartLoadingFonts() {
   static std::once_flag once;
-  std::call_once(once, [] {
-    FcInit();
-    FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(),
-                                   reinterpret_cast<const FcChar8*>(kFontAliasesConf), FcTrue);
-  });
+  std::call_once(once, [] { FontLoading() = std::async(std::launch::async, LoadFontsNow); });
+}
+
+void LoadFontAliases() {
+  StartLoadingFonts();
+  static std::once_flag once;
+  std::call_once(once, [] { FontLoading().wait(); });
 }
 
 }  // namespace toolkit

@@ -66,7 +66,7 @@ PangoFontDescription* MakeFont(const FontSpec& font) {
 
 }  // namespace
 
-Painter::Painter(cairo_t* cr, const WindowContent& content) : cr_(cr), content_(content) {}
+Painter::Painter(cairo_t* cr, const WindowContent& content) : cr_(cr), content_(content) { LoadFontAliases(); }
 
 void Painter::PushClip(const Rect& rect) {
   cairo_save(cr_);

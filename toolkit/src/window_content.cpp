@@ -17,7 +17,7 @@ std::map<std::string, std::string, std::less<>>& SharedDefaults() {
 
 }  // namespace
 
-WindowContent::WindowContent() { LoadFontAliases(); }
+WindowContent::WindowContent() { StartLoadingFonts(); }
 
 WindowContent::~WindowContent() {
   // Controls going away below must not call back into a half-destroyed window.

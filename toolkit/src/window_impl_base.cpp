@@ -143,6 +143,7 @@ LRESULT WindowImplBase::OnCreate() {
   // Without the resource there is nothing to build from: the window stays empty.
   if (GetResourceKind() == ResourceKind::kExecutableResource && !LoadPackageFromResource()) return 0;
   content_.Reset();
+  painted_ = false;
   if (!BuildLayout(GetSkinFolder() + GetLayoutFile(), content_, this).ok) FailLayoutLoad();
   content_.SetHost(host_.get());
   Size size = content_.Attributes().size;
@@ -203,11 +204,16 @@ void WindowImplBase::HandlePaint() {
   }
   if (bitmap) DeleteObject(bitmap);
   EndPaint(hwnd, &paint);
+  // Child windows wait for the first frame: it is on the screen sooner.
+  if (!painted_) {
+    painted_ = true;
+    SyncChildWindows();
+  }
 }
 
 void WindowImplBase::SyncChildWindows() {
   HWND hwnd = GetHWND();
-  if (!hwnd) return;
+  if (!hwnd || !painted_) return;
   ForEachControl(content_.Root(), [hwnd](Control& control) {
     if (auto* edit = dynamic_cast<RichEdit*>(&control)) edit->SyncNativeEdit(hwnd);
   });

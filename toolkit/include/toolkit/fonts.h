@@ -30,8 +30,10 @@ class FontTable {
 // The process-wide table that fonts marked shared go into.
 FontTable& SharedFonts();
 
-// Makes "Microsoft YaHei" resolve to the font installed for it; once per process,
-// before the first text is laid out.
+// Starts making "Microsoft YaHei" resolve to the font installed for it, on a
+// helper thread, so that the work overlaps the window's creation.
+void StartLoadingFonts();
+// Waits until that is done; called before the first text is laid out.
 void LoadFontAliases();
 
 }  // namespace toolkit

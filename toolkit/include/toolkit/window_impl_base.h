@@ -85,6 +85,7 @@ class WindowImplBase : public CWindowWnd,
   WindowContent content_;
   std::unique_ptr<Host> host_;
   bool trackingMouse_ = false;
+  bool painted_ = false;  // the first frame is out; child windows may follow
 };
 
 }  // namespace toolkit
