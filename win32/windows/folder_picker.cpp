@@ -2,7 +2,6 @@
 #include <cstring>
 #include <string>
 
-#include "win32/com.h"
 #include "win32/errors.h"
 #include "win32/folder_picker.h"
 #include "win32/prefix.h"
@@ -11,19 +10,6 @@
 
 namespace win32::windows {
 namespace {
-
-// The shell's item list for a folder: one item holding the Windows path with its
-// NUL, then the terminating zero length (the form SHGetPathFromIDListA reads).
-LPITEMIDLIST ItemListFor(const std::string& windowsPath) {
-  const std::size_t itemSize = sizeof(USHORT) + windowsPath.size() + 1;
-  auto* bytes = static_cast<BYTE*>(CoTaskMemAlloc(itemSize + sizeof(USHORT)));
-  if (bytes == nullptr) return nullptr;
-  const auto length = static_cast<USHORT>(itemSize);
-  std::memcpy(bytes, &length, sizeof length);
-  std::memcpy(bytes + sizeof length, windowsPath.c_str(), windowsPath.size() + 1);
-  std::memset(bytes + itemSize, 0, sizeof(USHORT));
-  return reinterpret_cast<LPITEMIDLIST>(bytes);
-}
 
 std::string PickedFolder(const char* title, HWND owner) {
   GtkWidget* chooser = gtk_file_chooser_dialog_new(title != nullptr ? title : "", nullptr,
@@ -64,5 +50,5 @@ LPITEMIDLIST WINAPI SHBrowseForFolderA(LPBROWSEINFOA lpbi) {
     std::strncpy(lpbi->pszDisplayName, name.c_str(), MAX_PATH - 1);
     lpbi->pszDisplayName[MAX_PATH - 1] = '\0';
   }
-  return ItemListFor(windowsPath);
+  return win32::ItemListForPath(windowsPath);
 }
