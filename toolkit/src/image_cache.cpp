@@ -88,9 +88,4 @@ cairo_surface_t* FindImage(std::string_view file) {
   return found->second.get();
 }
 
-bool ImageFailed(std::string_view file) {
-  auto found = Cache().find(ToLower(file));
-  return found != Cache().end() && !found->second;
-}
-
 }  // namespace toolkit

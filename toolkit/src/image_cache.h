@@ -11,7 +11,5 @@ namespace toolkit {
 
 // The image, owned by the cache, or null when it cannot be loaded.
 cairo_surface_t* FindImage(std::string_view file);
-// Whether loading `file` has failed before.
-bool ImageFailed(std::string_view file);
 
 }  // namespace toolkit

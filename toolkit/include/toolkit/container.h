@@ -23,7 +23,6 @@ class Container : public Control {
   std::size_t Count() const { return children_.size(); }
   Control* ChildAt(std::size_t index) const { return children_[index].get(); }
 
-  const Rect& Inset() const { return inset_; }
   ScrollBar* VerticalScrollBar() const { return scrollBar_.get(); }
   // How far the children are scrolled up, in pixels.
   int ScrollOffset() const { return scrollOffset_; }

@@ -43,7 +43,6 @@ class Control {
   const std::string& GetBkImage() const { return bkImage_; }
   // Sets the background image description ("file='bg1.jpg'" or a bare name).
   void SetBkImage(const std::string& description);
-  std::uint32_t GetBkColor() const { return bkColor_; }
 
   // Sizing as the parent's layout reads it.
   bool IsFloat() const { return float_; }

@@ -10,8 +10,6 @@ class Progress : public Control {
   std::string_view ClassName() const override { return "Progress"; }
   void SetAttribute(std::string_view name, std::string_view value) override;
 
-  int GetMinValue() const { return min_; }
-  int GetMaxValue() const { return max_; }
   int GetValue() const { return value_; }
   // Sets the value, clamped to the bar's range.
   void SetValue(int value);

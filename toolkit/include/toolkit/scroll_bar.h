@@ -17,7 +17,6 @@ class ScrollBar : public Control {
   // Range 0..range; the owner scrolls by the value.
   int GetScrollRange() const { return range_; }
   void SetScrollRange(int range);
-  int GetScrollPos() const { return position_; }
   void SetScrollPos(int position);
   int Thickness() const { return thickness_; }
   // The thumb's rectangle in window coordinates.

@@ -17,9 +17,6 @@ class Label : public Control {
   void SetAttribute(std::string_view name, std::string_view value) override;
 
   int FontId() const { return fontId_; }  // -1: the default font
-  std::uint32_t TextColor() const { return textColor_; }
-  const Rect& TextPadding() const { return textPadding_; }
-  bool ShowsHtml() const { return showHtml_; }
 
  protected:
   void PaintText(Painter& painter) override;
@@ -54,7 +51,6 @@ class Button : public Label {
   std::string_view ClassName() const override { return "Button"; }
   void SetAttribute(std::string_view name, std::string_view value) override;
 
-  bool IsHot() const { return hot_; }
   bool IsPushed() const { return pushed_; }
 
   void OnMouseEnter() override;

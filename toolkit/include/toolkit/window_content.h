@@ -57,7 +57,6 @@ class WindowContent {
   void Reset();
   Control* Root() const { return root_.get(); }
   void SetHost(ContentHost* host);
-  ContentHost* Host() const { return host_; }
 
   // Lays the root out over the whole client area of `size`.
   void SetSize(Size size);
@@ -91,7 +90,6 @@ class WindowContent {
   // Return or space: the focused control acts; true when it did.
   bool ActivateFocused();
   Control* Focused() const { return focused_; }
-  Control* Captured() const { return captured_; }
 
   // Called by controls.
   void Invalidate();
