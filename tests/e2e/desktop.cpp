@@ -21,6 +21,17 @@ std::optional<std::string> WaitForWindow(const std::string& name, std::chrono::m
   std::vector<std::string> windows;
   WaitUntil([&] { return !(windows = VisibleWindows(name)).empty(); }, timeout);
   if (windows.empty()) return std::nullopt;
+  // A window just mapped may still be on its way to its place: wait until it stays put.
+  std::optional<Area> last;
+  WaitUntil(
+      [&] {
+        const std::optional<Area> now = GeometryOf(windows.front());
+        const bool settled = now && last && now->left == last->left && now->top == last->top &&
+                             now->Width() == last->Width() && now->Height() == last->Height();
+        last = now;
+        return settled;
+      },
+      2s);
   return windows.front();
 }
 

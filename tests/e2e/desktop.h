@@ -23,7 +23,7 @@ struct Area {
 
 // Viewable windows titled `name`.
 std::vector<std::string> VisibleWindows(const std::string& name);
-// The one viewable window titled `name`, once it is there.
+// The one viewable window titled `name`, once it is there and has settled in its place.
 std::optional<std::string> WaitForWindow(const std::string& name, std::chrono::milliseconds timeout = 10s);
 // True once no viewable window is titled `name`.
 bool WaitForNoWindow(const std::string& name, std::chrono::milliseconds timeout = 10s);
