@@ -54,12 +54,16 @@ TEST(Input, ACaptionAnswerToTheHitTestDragsTheWindow) {
   HWND hwnd = ShowTestWindow(100, 100, 300, 200);
   ASSERT_NE(hwnd, nullptr);
   hitTestAnswer = HTCAPTION;
+  // Under openbox the drag of a window that is not yet active does not start.
+  SetForegroundWindow(hwnd);
+  ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == hwnd; }));
   RunCommand("xdotool mousemove 150 120 mousedown 1");
   ASSERT_TRUE(PumpUntil([] { return !LogOf(WM_NCLBUTTONDOWN).empty(); }));
   EXPECT_EQ(LogOf(WM_NCLBUTTONDOWN).at(0).wParam, static_cast<WPARAM>(HTCAPTION));
   EXPECT_TRUE(LogOf(WM_LBUTTONDOWN).empty());
-  PumpFor(std::chrono::milliseconds(100));
-  RunCommand("xdotool mousemove 200 150 sleep 0.1 mousemove 250 180 sleep 0.1 mouseup 1");
+  // The window manager takes the drag over; give it time on a busy machine.
+  PumpFor(std::chrono::milliseconds(300));
+  RunCommand("xdotool mousemove 180 140 sleep 0.1 mousemove 220 160 sleep 0.1 mousemove 250 180 sleep 0.2 mouseup 1");
   RECT rect{};
   EXPECT_TRUE(PumpUntil([&] {
     GetWindowRect(hwnd, &rect);
