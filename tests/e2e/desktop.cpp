@@ -81,6 +81,10 @@ bool IsViewable(const std::string& window) {
   return RunCommand({"xwininfo", "-id", window}).output.find("Map State: IsViewable") != std::string::npos;
 }
 
-bool SaveScreenshot(const std::string& path) { return RunCommand({"import", "-window", "root", path}).exitCode == 0; }
+bool SaveScreenshot(const std::string& path) { return SaveWindowShot("root", path); }
+
+bool SaveWindowShot(const std::string& window, const std::string& path) {
+  return RunCommand({"import", "-window", window, path}).exitCode == 0;
+}
 
 }  // namespace e2e

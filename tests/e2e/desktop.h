@@ -48,7 +48,9 @@ void TypeText(const std::string& text);
 bool IsMinimised(const std::string& window);
 bool IsViewable(const std::string& window);
 
-// A screenshot of the whole screen as PNG; false when it could not be taken.
+// A screenshot of the whole screen, or of one window's contents wherever it stands,
+// as PNG; false when it could not be taken.
 bool SaveScreenshot(const std::string& path);
+bool SaveWindowShot(const std::string& window, const std::string& path);
 
 }  // namespace e2e

@@ -25,10 +25,9 @@ class ImmutableFolder {
 
 class SmallWindowsTest : public WizardTest {
  protected:
-  // Whether two screenshots show the same window contents, wherever the window stood.
-  static bool SameContents(const ScreenImage& first, const Area& firstArea, const ScreenImage& second,
-                           const Area& secondArea) {
-    return first.SameAs(second, firstArea, secondArea.left - firstArea.left, secondArea.top - firstArea.top);
+  static bool SameImage(const ScreenImage& first, const ScreenImage& second) {
+    return first.width() == second.width() && first.height() == second.height() &&
+           first.SameAs(second, Area{0, 0, first.width(), first.height()}, 0, 0);
   }
 };
 
@@ -108,19 +107,19 @@ TEST_F(SmallWindowsTest, EscapeChangesNothingAndTheLicenceComesBackAsItWasLeft) 
   Click(wizard(), kConfigurationPage, "btn_EULA");
   const std::optional<std::string> licence = WaitForWindow(kLicenceTitle);
   ASSERT_TRUE(licence);
+  MoveTo(0, 0);
+  const std::optional<ScreenImage> opened = Screenshot("licence-opened", *licence);
   const std::optional<Area> area = GeometryOf(*licence);
   ASSERT_TRUE(area);
-  MoveTo(0, 0);
-  const std::optional<ScreenImage> opened = Screenshot("licence-opened");
   ClickAt((area->left + area->right) / 2, (area->top + area->bottom) / 2);
   for (int i = 0; i < 5; ++i) RunCommand({"xdotool", "click", "5"});
   PressKey(*licence, "Escape");
   std::this_thread::sleep_for(300ms);
   EXPECT_TRUE(IsViewable(*licence)) << "Escape closed the licence";
   MoveTo(0, 0);
-  const std::optional<ScreenImage> scrolled = Screenshot("licence-scrolled");
+  const std::optional<ScreenImage> scrolled = Screenshot("licence-scrolled", *licence);
   ASSERT_TRUE(opened && scrolled);
-  EXPECT_FALSE(SameContents(*opened, *area, *scrolled, *area)) << "the wheel did not scroll the licence";
+  EXPECT_FALSE(SameImage(*opened, *scrolled)) << "the wheel did not scroll the licence";
 
   Click(*licence, kLicence, "btn_close");
   ASSERT_TRUE(WaitForNoWindow(kLicenceTitle));
@@ -128,12 +127,10 @@ TEST_F(SmallWindowsTest, EscapeChangesNothingAndTheLicenceComesBackAsItWasLeft) 
   const std::optional<std::string> again = WaitForWindow(kLicenceTitle);
   ASSERT_TRUE(again);
   EXPECT_EQ(*again, *licence) << "a second licence window";
-  const std::optional<Area> areaAgain = GeometryOf(*again);
-  ASSERT_TRUE(areaAgain);
   MoveTo(0, 0);
-  const std::optional<ScreenImage> reopened = Screenshot("licence-reopened");
+  const std::optional<ScreenImage> reopened = Screenshot("licence-reopened", *again);
   ASSERT_TRUE(reopened);
-  EXPECT_TRUE(SameContents(*scrolled, *area, *reopened, *areaAgain)) << "the licence came back changed";
+  EXPECT_TRUE(SameImage(*scrolled, *reopened)) << "the licence came back changed";
 }
 
 }  // namespace

@@ -128,9 +128,9 @@ void WizardTest::TypeDirectory(const std::string& directory) {
   TypeText(directory);
 }
 
-std::optional<ScreenImage> WizardTest::Screenshot(const std::string& name) {
+std::optional<ScreenImage> WizardTest::Screenshot(const std::string& name, const std::string& window) {
   const std::string path = pictures_ + "/" + name + ".png";
-  if (!SaveScreenshot(path)) return std::nullopt;
+  if (!SaveWindowShot(window, path)) return std::nullopt;
   return ScreenImage::Load(path);
 }
 

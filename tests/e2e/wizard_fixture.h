@@ -67,8 +67,8 @@ class WizardTest : public ::testing::Test {
   // Replaces the text of the directory field (the install-path area must be shown).
   void TypeDirectory(const std::string& directory);
 
-  // A screenshot kept in this test's folder of pictures, loaded.
-  std::optional<ScreenImage> Screenshot(const std::string& name);
+  // A screenshot of the screen, or of one window, kept in this test's folder of pictures, loaded.
+  std::optional<ScreenImage> Screenshot(const std::string& name, const std::string& window = "root");
   // The toolkit's off-screen painting of `layout` at width x height with the given
   // texts and progress values, as the wizard should show it; kept as reference-<name>.png.
   std::optional<ScreenImage> Reference(const std::string& name, const WindowLayout& layout, int width, int height,
