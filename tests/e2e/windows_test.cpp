@@ -29,6 +29,22 @@ class SmallWindowsTest : public WizardTest {
     return first.width() == second.width() && first.height() == second.height() &&
            first.SameAs(second, Area{0, 0, first.width(), first.height()}, 0, 0);
   }
+
+  // The window's picture once it has stopped changing (input still being worked off).
+  std::optional<ScreenImage> SettledShot(const std::string& name, const std::string& window) {
+    MoveTo(0, 0);
+    std::optional<ScreenImage> previous = Screenshot(name, window);
+    std::optional<ScreenImage> current;
+    WaitUntil(
+        [&] {
+          current = Screenshot(name, window);
+          const bool settled = previous && current && SameImage(*previous, *current);
+          previous = current;
+          return settled;
+        },
+        5s);
+    return current;
+  }
 };
 
 TEST_F(SmallWindowsTest, EveryRefusedDirectoryShowsTheOnePathWarning) {
@@ -107,8 +123,7 @@ TEST_F(SmallWindowsTest, EscapeChangesNothingAndTheLicenceComesBackAsItWasLeft) 
   Click(wizard(), kConfigurationPage, "btn_EULA");
   const std::optional<std::string> licence = WaitForWindow(kLicenceTitle);
   ASSERT_TRUE(licence);
-  MoveTo(0, 0);
-  const std::optional<ScreenImage> opened = Screenshot("licence-opened", *licence);
+  const std::optional<ScreenImage> opened = SettledShot("licence-opened", *licence);
   const std::optional<Area> area = GeometryOf(*licence);
   ASSERT_TRUE(area);
   ClickAt((area->left + area->right) / 2, (area->top + area->bottom) / 2);
@@ -116,8 +131,7 @@ TEST_F(SmallWindowsTest, EscapeChangesNothingAndTheLicenceComesBackAsItWasLeft) 
   PressKey(*licence, "Escape");
   std::this_thread::sleep_for(300ms);
   EXPECT_TRUE(IsViewable(*licence)) << "Escape closed the licence";
-  MoveTo(0, 0);
-  const std::optional<ScreenImage> scrolled = Screenshot("licence-scrolled", *licence);
+  const std::optional<ScreenImage> scrolled = SettledShot("licence-scrolled", *licence);
   ASSERT_TRUE(opened && scrolled);
   EXPECT_FALSE(SameImage(*opened, *scrolled)) << "the wheel did not scroll the licence";
 
@@ -127,8 +141,7 @@ TEST_F(SmallWindowsTest, EscapeChangesNothingAndTheLicenceComesBackAsItWasLeft) 
   const std::optional<std::string> again = WaitForWindow(kLicenceTitle);
   ASSERT_TRUE(again);
   EXPECT_EQ(*again, *licence) << "a second licence window";
-  MoveTo(0, 0);
-  const std::optional<ScreenImage> reopened = Screenshot("licence-reopened", *again);
+  const std::optional<ScreenImage> reopened = SettledShot("licence-reopened", *again);
   ASSERT_TRUE(reopened);
   EXPECT_TRUE(SameImage(*scrolled, *reopened)) << "the licence came back changed";
 }
