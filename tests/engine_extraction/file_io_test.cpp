@@ -28,6 +28,28 @@ HANDLE Open(const char* path, DWORD access, DWORD share, DWORD disposition, DWOR
   return CreateFileA(path, access, share, nullptr, disposition, flags, nullptr);
 }
 
+// An installed program must be startable: new ".exe" files carry execute bits,
+// kept when the file is made read-only; other files get none.
+TEST(FileIo, NewProgramFilesCanBeExecuted) {
+  TempPrefix prefix;
+  const struct {
+    const char* path;
+    DWORD attributes;
+    bool executable;
+  } cases[] = {
+      {"C:\Ovelstra.exe", FILE_ATTRIBUTE_NORMAL, true},
+      {"C:\SETUP.EXE", FILE_ATTRIBUTE_READONLY, true},
+      {"C:\readme.txt", FILE_ATTRIBUTE_NORMAL, false},
+      {"C:\exe", FILE_ATTRIBUTE_NORMAL, false},
+  };
+  for (const auto& file : cases) {
+    HANDLE handle = CreateFileA(file.path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, file.attributes, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE) << file.path;
+    CloseHandle(handle);
+    EXPECT_EQ(::access(prefix.Host(file.path).c_str(), X_OK) == 0, file.executable) << file.path;
+  }
+}
+
 TEST(FileIo, WritesReadsSeeksAndSizes) {
   TempPrefix prefix;
   HANDLE file = Open("C:\\data.bin", GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW);

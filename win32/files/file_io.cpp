@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <string_view>
 #include <ctime>
 #include <memory>
 
@@ -23,6 +25,18 @@ struct OpenFile : KernelObject {
   ~OpenFile() override { ::close(fd); }
   int fd;
 };
+
+// Windows runs a file by its extension; the host needs execute bits. A new ".exe"
+// gets them (within the umask) so that an installed program can be started.
+mode_t CreationMode(const std::string& hostPath) {
+  constexpr std::string_view kProgramExtension = ".exe";
+  if (hostPath.size() < kProgramExtension.size()) return 0666;
+  const std::string_view extension = std::string_view(hostPath).substr(hostPath.size() - kProgramExtension.size());
+  for (std::size_t i = 0; i < extension.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(extension[i])) != kProgramExtension[i]) return 0666;
+  }
+  return 0777;
+}
 
 OpenFile* FileOf(HANDLE handle) {
   OpenFile* file = HandleAs<OpenFile>(handle);
@@ -83,10 +97,17 @@ bool Empty(int fd) {
   return ::fstat(fd, &status) == 0 && status.st_size == 0;
 }
 
+// Read-only keeps the other permission bits, a program's execute bits among them.
+bool DropWritePermission(int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return false;
+  return ::fchmod(fd, status.st_mode & 07555) == 0;
+}
+
 // A file that the call creates or replaces takes the attributes asked for; a new
 // file has none stored yet.
 bool ApplyAttributes(int fd, const std::string& hostPath, DWORD attributes, bool existed) {
-  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0 && ::fchmod(fd, 0444) != 0) {
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0 && !DropWritePermission(fd)) {
     SetLastErrorFromErrno();
     return false;
   }
@@ -159,7 +180,7 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
   // Truncation waits until the sharing check has passed.
   const int flags = AccessFlags(dwDesiredAccess) | (disposition & ~O_TRUNC) | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
   const bool replaces = dwCreationDisposition == CREATE_ALWAYS || !existing.exists;
-  const int fd = ::open(hostPath.c_str(), flags, 0666);
+  const int fd = ::open(hostPath.c_str(), flags, CreationMode(hostPath));
   if (fd < 0 && errno == EEXIST) {
     SetLastError(ERROR_FILE_EXISTS);
     return INVALID_HANDLE_VALUE;
