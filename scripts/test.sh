@@ -9,14 +9,14 @@ jobs=$(nproc)
 
 build_and_test() {
   dir=$1; shift
-  cmake -S "$root" -B "$dir" -DOVELSTRA_FLAVOUR=local -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -S "$root" -B "$dir" -DOVELSTRA_FLAVOUR=local -DOVELSTRA_BENCH=OFF "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   (cd "$dir" && ctest --output-on-failure -j "$jobs")
 }
 
-build_and_test "$root/build/local"
+build_and_test "$root/build/local" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  build_and_test "$root/build/asan" "-DOVELSTRA_SANITIZE=address;undefined"
+  build_and_test "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug "-DOVELSTRA_SANITIZE=address;undefined"
 "$root/scripts/fuzz.sh" 20
 "$root/scripts/tsan.sh"
 echo "All tests passed."
