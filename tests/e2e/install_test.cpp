@@ -33,18 +33,6 @@ std::string ProcessLink(pid_t pid, const char* link) {
   return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/" + link, error).string();
 }
 
-bool IsExecutable(const std::string& path) {
-  return (std::filesystem::status(path).permissions() & std::filesystem::perms::owner_exec) !=
-         std::filesystem::perms::none;
-}
-
-// Starts a program file of the product: directly, or through the dynamic loader while
-// extraction does not give the product's programs execute permission.
-std::vector<std::string> ProgramCommand(const std::string& path) {
-  if (IsExecutable(path)) return {path};
-  return {"/lib64/ld-linux-x86-64.so.2", path};
-}
-
 class InstallTest : public WizardTest {
  protected:
   std::string SystemHive() const { return prefix_.directory() + "/system.reg"; }
@@ -52,11 +40,6 @@ class InstallTest : public WizardTest {
   // "Start Now" started the installed product in its directory.
   void ExpectProductStarted() {
     const std::string executable = Host(std::string(kProductDirectory) + "\\Ovelstra.exe");
-    if (!IsExecutable(executable)) {
-      std::cout << "[   NOTE   ] not checked: the extracted Ovelstra.exe has no execute permission, so the "
-                   "stand-in cannot start it\n";
-      return;
-    }
     const std::optional<std::string> product = WaitForWindow(kProductTitle);
     ASSERT_TRUE(product) << "the product did not start";
     Screenshot("product");
@@ -129,7 +112,7 @@ TEST_F(InstallTest, InstallsShowsEveryPageStartsTheProductAndTheUninstallerTakes
   EXPECT_TRUE(BrowserStarts().empty());
 
   // The uninstaller in the product directory takes away what the installer made.
-  const CommandResult uninstall = RunCommand(ProgramCommand(Host(std::string(kProductDirectory) + "\\unins000.exe")));
+  const CommandResult uninstall = RunCommand({Host(std::string(kProductDirectory) + "\\unins000.exe")});
   EXPECT_EQ(uninstall.exitCode, 0);
   EXPECT_FALSE(std::filesystem::exists(Host(kProductDirectory)));
   EXPECT_TRUE(std::filesystem::is_directory(Host(kChosenDirectory)));
