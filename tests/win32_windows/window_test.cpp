@@ -86,6 +86,23 @@ TEST(Window, ShownAndMovedWhereAskedOnTheDisplay) {
   DestroyWindow(hwnd);
 }
 
+// The window manager places a freshly mapped window itself; a hidden window shown
+// again must come back where it was left.
+TEST(Window, HiddenAndShownAgainComesBackWhereItWasLeft) {
+  HWND hwnd = ShowTestWindow(100, 120, 320, 240);
+  ASSERT_NE(hwnd, nullptr);
+  MoveWindow(hwnd, 210, 90, 320, 240, TRUE);
+  ASSERT_TRUE(PumpUntil([&] { return GeometryIs(hwnd, "Position: 210,90"); }));
+  for (int round = 0; round < 2; ++round) {
+    ShowWindow(hwnd, SW_HIDE);
+    PumpFor(std::chrono::milliseconds(200));
+    ShowWindow(hwnd, SW_SHOW);
+    EXPECT_TRUE(PumpUntil([&] { return GeometryIs(hwnd, "Position: 210,90"); }))
+        << RunCommand("xdotool getwindowgeometry " + XIdOf(hwnd));
+  }
+  DestroyWindow(hwnd);
+}
+
 TEST(Window, SystemCommandsMinimiseRestoreAndClose) {
   HWND hwnd = ShowTestWindow(50, 50, 200, 150);
   ASSERT_NE(hwnd, nullptr);
