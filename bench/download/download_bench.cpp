@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../measure.h"
 #include "file_download.h"
 #include "product_constants.h"
 #include "support/local_services.h"
@@ -36,27 +37,13 @@ void WriteTestFile(const std::string& path, std::size_t mebibytes) {
   }
 }
 
-long PeakResidentKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-  }
-  return -1;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 // Child mode: one download in a fresh process; prints its transfer seconds and peak memory.
 int DownloadOnce(const char* url, const char* target) {
   std::string errorText;
   const auto start = Clock::now();
   const int result = DownloadToFile(url, target, errorText);
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count() - kClosingWaitSeconds;
-  std::printf("%.4f %ld\n", seconds, PeakResidentKiB());
+  std::printf("%.4f %ld\n", seconds, bench::PeakResidentKiB());
   return result == 0 ? 0 : 1;
 }
 
@@ -118,7 +105,7 @@ int main(int argc, char** argv) {
     curl.push_back(curlTime);
     peakKiB = std::max(peakKiB, child.peakKiB);
   }
-  const double oursMedian = Median(ours), curlMedian = Median(curl);
+  const double oursMedian = bench::Median(ours), curlMedian = bench::Median(curl);
   std::printf("DownloadToFile (transfer)  %.3f s median\n", oursMedian);
   std::printf("curl command line          %.3f s median\n", curlMedian);
   std::printf("ratio                      %.3f (goal <= 1.05)\n", oursMedian / curlMedian);

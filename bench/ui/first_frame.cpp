@@ -9,7 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "../measure.h"
 #include "private_xvfb.h"
 
 namespace {
@@ -98,11 +98,6 @@ Measurement MeasureOnce(Display* x, const std::string& program) {
   return measurement;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,10 +146,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "a window did not paint within 20 s\n");
     return 1;
   }
-  const double w = Median(wizard), b = Median(bare);
+  const double w = bench::Median(wizard), b = bench::Median(bare);
   std::printf("first frame, median of %d: wizard %.3f s, bare GTK window %.3f s, ratio %.2f (goal <= 1.2)\n", runs,
               w, b, w / b);
-  const double wm = Median(wizardPeak), bm = Median(barePeak);
+  const double wm = bench::Median(wizardPeak), bm = bench::Median(barePeak);
   std::printf("peak memory, median: wizard %.0f KiB, bare GTK window %.0f KiB, ratio %.2f\n", wm, bm, wm / bm);
   return 0;
 }
