@@ -1,7 +1,7 @@
 // From process start to the first painted frame of a 656 x 415 window, for the
-// installer and for a bare GTK window of the same size, in the same run under a
-// private Xvfb; prints medians, their ratio and the peak memory of each.
-//   bench_ui_first_frame <ovelstra_setup> <bare_gtk_window> [runs]
+// installer and for a bare GTK window of the same size, in the same run on a private
+// display; prints medians, their ratio and the peak memory of each.
+//   tests/support/xvfb_session.sh bench_ui_first_frame <ovelstra_setup> <bare_gtk_window> [runs]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "../measure.h"
-#include "private_xvfb.h"
 
 namespace {
 
@@ -106,17 +105,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int runs = argc > 3 ? std::atoi(argv[3]) : 9;
-  const testing_support::PrivateXvfb xvfb;
-  if (!xvfb.ready()) {
-    std::fprintf(stderr, "Xvfb did not start\n");
-    return 1;
-  }
   // A fresh prefix, so that the wizard reads no earlier installation.
   const std::string prefix = (std::filesystem::temp_directory_path() / ("bench-prefix-" + std::to_string(getpid()))).string();
   setenv("OVELSTRA_PREFIX", prefix.c_str(), 1);
-  Display* x = XOpenDisplay(xvfb.display().c_str());
+  Display* x = XOpenDisplay(nullptr);
   if (!x) {
-    std::fprintf(stderr, "cannot open %s\n", xvfb.display().c_str());
+    std::fprintf(stderr, "cannot open the display; run under tests/support/xvfb_session.sh\n");
     return 1;
   }
   std::vector<double> wizard, bare, wizardPeak, barePeak;

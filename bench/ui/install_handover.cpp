@@ -1,14 +1,13 @@
 // A full-speed local install through the real wizard window: how many times the
 // worker handed reports over to the user-interface thread, and the longest time the
 // user-interface thread spent on one message meanwhile, against their goals.
-//   bench_ui_install_handover <folder holding ovelstra.zip and ovelstra.zip.minisig>
+//   tests/support/xvfb_session.sh bench_ui_install_handover <folder holding ovelstra.zip and ovelstra.zip.minisig>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "main_frame.h"
-#include "private_xvfb.h"
 #include "support/local_services.h"
 #include "support/temp_prefix.h"
 #include "toolkit/application.h"
@@ -37,11 +36,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <folder with ovelstra.zip and its .minisig>\n", argv[0]);
     return 2;
   }
-  const testing_support::PrivateXvfb xvfb;
   const testing_support::TempPrefix prefix;
   testing_support::LocalServices services;
-  if (!xvfb.ready() || !services.ready()) {
-    std::fprintf(stderr, "Xvfb or the local services did not start\n");
+  if (!services.ready()) {
+    std::fprintf(stderr, "the local services did not start\n");
     return 1;
   }
   for (const char* name : {"ovelstra.zip", "ovelstra.zip.minisig"}) {
