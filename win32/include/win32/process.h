@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "win32/show_commands.h"
 #include "win32/types.h"
 
 #define ERROR_BAD_LENGTH 24L
@@ -90,12 +91,6 @@ BOOL WINAPI AdjustTokenPrivileges(HANDLE TokenHandle, BOOL DisableAllPrivileges,
 
 #define STARTF_USESHOWWINDOW 0x00000001u
 #define STARTF_USESTDHANDLES 0x00000100u
-#ifndef SW_SHOWNORMAL
-#define SW_SHOWNORMAL 1
-#endif
-#ifndef SW_SHOW
-#define SW_SHOW 5
-#endif
 
 struct STARTUPINFOA {
   DWORD cb;

@@ -8,10 +8,6 @@
 #include "win32/text.h"
 #include "win32/types.h"
 
-struct HWND__;
-typedef HWND__* HWND;
-typedef unsigned short USHORT;
-
 struct SHITEMID {
   USHORT cb;
   BYTE abID[1];

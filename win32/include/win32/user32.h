@@ -10,10 +10,9 @@
 #pragma once
 
 #include "win32/resources.h"
+#include "win32/show_commands.h"
 #include "win32/types.h"
 
-struct HWND__;
-typedef HWND__* HWND;
 struct HDC__;
 typedef HDC__* HDC;
 struct HBITMAP__;
@@ -33,7 +32,6 @@ typedef void* HGDIOBJ;
 
 typedef short SHORT;
 typedef void* PVOID;
-typedef unsigned short USHORT;
 typedef WORD ATOM;
 typedef DWORD COLORREF;
 
@@ -337,19 +335,6 @@ struct MINMAXINFO {
 #define GWLP_ID (-12)
 #define GWLP_USERDATA (-21)
 
-#define SW_HIDE 0
-#define SW_SHOWNORMAL 1
-#define SW_NORMAL 1
-#define SW_SHOWMINIMIZED 2
-#define SW_SHOWMAXIMIZED 3
-#define SW_MAXIMIZE 3
-#define SW_SHOWNOACTIVATE 4
-#define SW_SHOW 5
-#define SW_MINIMIZE 6
-#define SW_SHOWMINNOACTIVE 7
-#define SW_SHOWNA 8
-#define SW_RESTORE 9
-#define SW_SHOWDEFAULT 10
 
 #define SWP_NOSIZE 0x0001
 #define SWP_NOMOVE 0x0002
