@@ -134,6 +134,10 @@ TEST_F(SmallWindowsTest, EscapeChangesNothingAndTheLicenceComesBackAsItWasLeft) 
   const std::optional<ScreenImage> scrolled = SettledShot("licence-scrolled", *licence);
   ASSERT_TRUE(opened && scrolled);
   EXPECT_FALSE(SameImage(*opened, *scrolled)) << "the wheel did not scroll the licence";
+  // On a slow run the wheel's last steps can land after the shot above settled: the
+  // state the licence is left in is the one just before it is closed.
+  const std::optional<ScreenImage> left = SettledShot("licence-left", *licence);
+  ASSERT_TRUE(left);
 
   Click(*licence, kLicence, "btn_close");
   ASSERT_TRUE(WaitForNoWindow(kLicenceTitle));
@@ -143,7 +147,7 @@ TEST_F(SmallWindowsTest, EscapeChangesNothingAndTheLicenceComesBackAsItWasLeft) 
   EXPECT_EQ(*again, *licence) << "a second licence window";
   const std::optional<ScreenImage> reopened = SettledShot("licence-reopened", *again);
   ASSERT_TRUE(reopened);
-  EXPECT_TRUE(SameImage(*scrolled, *reopened)) << "the licence came back changed";
+  EXPECT_TRUE(SameImage(*left, *reopened)) << "the licence came back changed";
 }
 
 }  // namespace
