@@ -35,3 +35,6 @@ set(OVELSTRA_MIRROR3_ADDR "${default_mirror3_addr}" CACHE STRING "Third download
 set(OVELSTRA_WEB_HOST     "${default_web_host}"     CACHE STRING "Maker web site host[:port]")
 set(OVELSTRA_CA_BUNDLE    "${default_ca_bundle}"    CACHE STRING "CA bundle for HTTPS; empty uses the system store")
 set(OVELSTRA_SIGNING_KEY  "${default_signing_key}"  CACHE STRING "Archive signing public key (base64 line of a minisign .pub)")
+
+# A download larger than this is refused as a transport failure.
+set(OVELSTRA_MAX_ARCHIVE_BYTES "2147483648" CACHE STRING "Largest product archive the installer downloads, in bytes")

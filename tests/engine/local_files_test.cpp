@@ -1,10 +1,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "free_space.h"
 #include "install.h"
 #include "support/temp_prefix.h"
 
@@ -44,6 +46,20 @@ TEST(InstallFiles, ExistenceCountsFoldersAndSizeIsZeroWhenUnreadable) {
   EXPECT_FALSE(install.FileExists("C:\\x\\missing"));
   EXPECT_EQ(install.FileSizeOf("C:\\x\\f.bin"), 1234u);
   EXPECT_EQ(install.FileSizeOf("C:\\x\\missing"), 0u);
+}
+
+TEST(InstallFiles, FreeSpaceOfAFolderYetToBeMadeIsItsVolumes) {
+  TempPrefix prefix;
+  const std::optional<std::uint64_t> drive = engine::FreeBytesOnVolumeOf("C:\\");
+  ASSERT_TRUE(drive.has_value());
+  EXPECT_GT(*drive, 0u);
+  // The same volume, give or take what other programs wrote meanwhile.
+  for (const char* path : {"C:\\Program Files", "C:\\not\\made\\yet", "C:\\not\\made\\yet\\"}) {
+    const std::optional<std::uint64_t> free = engine::FreeBytesOnVolumeOf(path);
+    ASSERT_TRUE(free.has_value()) << path;
+    EXPECT_NEAR(static_cast<double>(*free), static_cast<double>(*drive), 64.0 * 1024 * 1024) << path;
+  }
+  EXPECT_FALSE(engine::FreeBytesOnVolumeOf("").has_value());
 }
 
 TEST(InstallProgress, DownloadPercentBecomesFiveToEightyFive) {

@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -166,6 +167,31 @@ TEST(Files, ExistenceAndStatusCountFoldersAndReportSizes) {
   ASSERT_EQ(_stat("C:\\s", &status), 0);
   EXPECT_EQ(status.st_mode & _S_IFMT, _S_IFDIR);
   EXPECT_EQ(_stat("C:\\s\\missing", &status), -1);
+}
+
+TEST(Files, DiskFreeSpaceIsTheVolumesOfAnExistingFolder) {
+  TempPrefix prefix;
+  MakeFile(prefix.Host("C:\\d\\file.bin"), "x");
+  ULARGE_INTEGER available, total, free;
+  ASSERT_TRUE(GetDiskFreeSpaceExA("C:\\d", &available, &total, &free));
+  struct statvfs volume;
+  ASSERT_EQ(::statvfs(prefix.Host("C:\\d").c_str(), &volume), 0);
+  EXPECT_EQ(total.QuadPart, static_cast<ULONGLONG>(volume.f_blocks) * volume.f_frsize);
+  EXPECT_LE(available.QuadPart, free.QuadPart);
+  EXPECT_GT(available.QuadPart, 0u);
+  EXPECT_TRUE(GetDiskFreeSpaceExA("C:\\d\\", nullptr, nullptr, nullptr));
+
+  const struct {
+    const char* path;
+    DWORD error;
+  } refused[] = {{"C:\\d\\missing", ERROR_FILE_NOT_FOUND},
+                 {"C:\\none\\missing", ERROR_PATH_NOT_FOUND},
+                 {"C:\\d\\file.bin", ERROR_DIRECTORY}};
+  for (const auto& path : refused) {
+    SCOPED_TRACE(path.path);
+    EXPECT_FALSE(GetDiskFreeSpaceExA(path.path, &available, nullptr, nullptr));
+    EXPECT_EQ(GetLastError(), path.error);
+  }
 }
 
 TEST(Files, FindMatchesWin32PatternsAndDescribesEntries) {

@@ -1,0 +1,14 @@
+// How much a path's volume can still take.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+// Bytes free to this user on the volume that holds `path` (a folder, or one yet to be made:
+// the nearest existing folder above it answers). Nullopt when no folder on the way answers.
+std::optional<std::uint64_t> FreeBytesOnVolumeOf(const std::string& path);
+
+}  // namespace engine
