@@ -4,6 +4,8 @@
 #include "endpoints.h"
 #include "http_request.h"
 #include "minisign.h"
+#include "product_constants.h"
+#include "trusted_comment.h"
 
 namespace {
 
@@ -34,13 +36,16 @@ std::string ArchiveSignatureProblem(zip::Source& archive, std::string_view signa
   const std::optional<minisign::Signature> signature = minisign::ParseSignature(signatureText);
   if (!signature) return "signature malformed";
   switch (minisign::Verify(*key, *signature, archive)) {
-    case minisign::Verdict::kGenuine: return "";
+    case minisign::Verdict::kGenuine: break;
+    case minisign::Verdict::kLegacyForm: return "signature form not accepted";
     case minisign::Verdict::kOtherKey: return "signed by another key";
     case minisign::Verdict::kDataAltered: return "archive altered";
     case minisign::Verdict::kCommentAltered: return "trusted comment altered";
     case minisign::Verdict::kUnreadable: return "archive unreadable";
   }
-  return "archive unreadable";
+  // Only a comment whose signature verified is read.
+  return TrustedCommentProblem(signature->trustedComment,
+                               {product::kProductIdInRequests, product::kArchiveFileName, product::productVersion});
 }
 
 std::string ArchiveAuthenticityProblem(HANDLE archiveFile, const std::string& archiveUrl) {

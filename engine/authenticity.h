@@ -7,10 +7,13 @@
 #include "winapi.h"
 #include "zip/source.h"
 
-// Empty when `archive` carries a good signature by the key `publicKeyLine`
-// (the base64 line of a minisign .pub), else a short reason: "signature missing",
-// "signature malformed", "signed by another key", "archive altered",
-// "trusted comment altered", "archive unreadable", "signing key malformed".
+// Empty when `archive` carries a good prehashed signature by the key `publicKeyLine`
+// (the base64 line of a minisign .pub) whose trusted comment claims this product,
+// its archive file name and a version not older than the installer's own; else a
+// short reason: "signature missing", "signature malformed", "signature form not
+// accepted" (the legacy form, refused unread), "signed by another key", "archive
+// altered", "trusted comment altered", "archive unreadable", "signing key malformed",
+// or one of TrustedCommentProblem's (trusted_comment.h).
 std::string ArchiveSignatureProblem(zip::Source& archive, std::string_view signatureText,
                                     std::string_view publicKeyLine);
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <new>
 #include <vector>
 
 namespace minisign {
@@ -85,18 +84,6 @@ std::optional<std::vector<std::uint8_t>> Blake2b512(zip::Source& data) {
   return digest;
 }
 
-// The legacy form signs the data itself, so it has to be in memory at once.
-std::optional<std::vector<std::uint8_t>> WholeData(zip::Source& data) {
-  std::vector<std::uint8_t> whole;
-  whole.reserve(data.Size());
-  const bool read = ReadAll(data, [&](const std::uint8_t* bytes, std::size_t size) {
-    whole.insert(whole.end(), bytes, bytes + size);
-    return true;
-  });
-  if (!read) return std::nullopt;
-  return whole;
-}
-
 }  // namespace
 
 std::optional<PublicKey> ParsePublicKey(std::string_view base64Line) {
@@ -133,21 +120,17 @@ std::optional<Signature> ParseSignature(std::string_view text) {
 }
 
 Verdict Verify(const PublicKey& key, const Signature& signature, zip::Source& data) {
+  if (!signature.prehashed) return Verdict::kLegacyForm;
   if (signature.keyId != key.keyId) return Verdict::kOtherKey;
-  std::optional<std::vector<std::uint8_t>> message;
-  try {
-    message = signature.prehashed ? Blake2b512(data) : WholeData(data);
-  } catch (const std::bad_alloc&) {
-    return Verdict::kUnreadable;
-  }
-  if (!message) return Verdict::kUnreadable;
-  if (!VerifyEd25519(key, signature.signature.data(), message->data(), message->size())) {
-    return Verdict::kDataAltered;
-  }
   std::vector<std::uint8_t> signedComment(signature.signature.begin(), signature.signature.end());
   signedComment.insert(signedComment.end(), signature.trustedComment.begin(), signature.trustedComment.end());
   if (!VerifyEd25519(key, signature.globalSignature.data(), signedComment.data(), signedComment.size())) {
     return Verdict::kCommentAltered;
+  }
+  const std::optional<std::vector<std::uint8_t>> digest = Blake2b512(data);
+  if (!digest) return Verdict::kUnreadable;
+  if (!VerifyEd25519(key, signature.signature.data(), digest->data(), digest->size())) {
+    return Verdict::kDataAltered;
   }
   return Verdict::kGenuine;
 }

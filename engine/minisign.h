@@ -19,7 +19,7 @@ struct PublicKey {
 };
 
 struct Signature {
-  bool prehashed = false;  // "ED": over the BLAKE2b-512 of the data; "Ed": over the data itself
+  bool prehashed = false;  // "ED": over the BLAKE2b-512 of the data; "Ed" (legacy): over the data itself
   KeyId keyId;
   std::array<std::uint8_t, 64> signature;
   std::string trustedComment;
@@ -34,13 +34,15 @@ std::optional<Signature> ParseSignature(std::string_view text);
 
 enum class Verdict {
   kGenuine,
+  kLegacyForm,       // "Ed": verifying it would take the whole data into memory
   kOtherKey,         // key ids differ
   kDataAltered,      // the signature does not cover these bytes
   kCommentAltered,   // the trusted comment does not match its signature
   kUnreadable,       // the data could not be read
 };
 
-// Reads `data` from its start to its end.
+// Checks the form, the key id and the trusted comment's signature first, then reads
+// `data` from its start to its end: a refused signature costs no reading.
 Verdict Verify(const PublicKey& key, const Signature& signature, zip::Source& data);
 
 }  // namespace minisign

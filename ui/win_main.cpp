@@ -1,5 +1,8 @@
 #include "win_main.h"
 
+#include <cstdio>
+#include <string>
+
 #include "install.h"
 #include "main_frame.h"
 #include "product_constants.h"
@@ -10,19 +13,35 @@
 namespace {
 
 constexpr WORD kApplicationIconId = 140;
+constexpr int kStartFailed = 1;
+
+// A window program that cannot start says why on standard error: without a window
+// there is nowhere else to say it.
+int StartFailure(const char* what, const std::string& reason) {
+  std::fprintf(stderr, "%s: %s: %s\n", product::kMainWindowTitle, what, reason.c_str());
+  return kStartFailed;
+}
 
 }  // namespace
 
 // Arguments and the show command are ignored: the wizard always opens centred and shown.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   toolkit::SetInstanceHandle(instance);
-  if (FAILED(CoInitialize(nullptr))) return 0;
+  if (const HRESULT result = CoInitialize(nullptr); FAILED(result)) {
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(result));
+    return StartFailure("cannot initialise COM", std::string("HRESULT ") + code);
+  }
   wizard::WireSystemSteps(Install::Instance());
 
   // Deletes itself once its native window is gone.
   auto* frame = new wizard::MainFrame();
   // Size 0 x 0: the layout's own size applies. Without a window there is nothing to wait for.
-  if (!frame->Create(nullptr, product::kMainWindowTitle, wizard::kWindowStyle, 0, 0, 0, 0, 0)) return 0;
+  if (!frame->Create(nullptr, product::kMainWindowTitle, wizard::kWindowStyle, 0, 0, 0, 0, 0)) {
+    const DWORD error = GetLastError();
+    delete frame;
+    return StartFailure("cannot create the installer window", "error " + std::to_string(error));
+  }
   HICON icon = LoadIconA(instance, MAKEINTRESOURCEA(kApplicationIconId));
   SendMessageA(frame->GetHWND(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
   frame->CenterWindow();

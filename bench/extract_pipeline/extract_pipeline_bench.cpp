@@ -23,6 +23,7 @@
 #include "../measure.h"
 #include "install.h"
 #include "product_constants.h"
+#include "support/archive_signing.h"
 #include "support/local_services.h"
 #include "support/temp_prefix.h"
 
@@ -31,6 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using testing_support::LocalServices;
+using testing_support::SignWithLocalKey;
 
 constexpr double kClosingWaitSeconds = 1.0;
 constexpr int kFiles = 4000;
@@ -75,10 +77,8 @@ bool MakeArchive(const std::string& work, std::size_t mebibytes, const std::stri
   }
   std::ofstream(tree / "Ovelstra.exe") << "MZ";
   fs::remove(archive);
-  const std::string command = "cd " + Quoted(tree.string()) + " && zip -q -r -6 " + Quoted(archive) +
-                              " . && minisign -S -s " + Quoted(LocalServices::TrustDirectory() + "/signing.sec") +
-                              " -m " + Quoted(archive) + " >/dev/null";
-  const bool made = std::system(command.c_str()) == 0;
+  const std::string command = "cd " + Quoted(tree.string()) + " && zip -q -r -6 " + Quoted(archive) + " .";
+  const bool made = std::system(command.c_str()) == 0 && SignWithLocalKey(archive);
   fs::remove_all(tree);
   return made;
 }

@@ -5,7 +5,7 @@
 
 About 4,000 files in some 300 folders, 256 MiB unpacked by default: 35 % random
 bytes, 40 % compressible binary, 25 % text; "Ovelstra.exe" at the root. Packed by
-Info-ZIP at level 6 and signed with minisign (prehashed).
+Info-ZIP at level 6 and signed as the maker signs (tools/sign_archive.sh).
 """
 
 import os
@@ -54,8 +54,8 @@ def main():
         if os.path.exists(archive):
             os.remove(archive)
         subprocess.run(["zip", "-q", "-r", "-6", "-X", archive, "."], cwd=stage, check=True)
-    subprocess.run(["minisign", "-S", "-s", secret_key, "-m", archive, "-t", "benchmark archive"],
-                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, check=True)
+    sign_archive = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "sign_archive.sh")
+    subprocess.run(["/bin/sh", sign_archive, archive, secret_key], check=True)
 
 
 if __name__ == "__main__":

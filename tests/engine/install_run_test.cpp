@@ -10,6 +10,7 @@
 
 #include "product_constants.h"
 #include "install.h"
+#include "support/archive_signing.h"
 #include "support/local_services.h"
 #include "support/temp_prefix.h"
 #include "win32/prefix.h"
@@ -19,6 +20,7 @@ namespace {
 using testing_support::JsonString;
 using testing_support::LocalServices;
 using testing_support::RecordedRequest;
+using testing_support::SignWithLocalKey;
 using testing_support::TempDirectory;
 using testing_support::TempPrefix;
 namespace fs = std::filesystem;
@@ -68,9 +70,9 @@ class InstallRunTest : public ::testing::Test {
     TempDirectory content;
     std::ofstream(content.path() + "/readme.txt") << "Ovelstra demo archive without its executable\n";
     const std::string archive = folder + "/ovelstra.zip";
-    const std::string commands = "cd '" + content.path() + "' && zip -q '" + archive + "' readme.txt && minisign -S -s '" +
-                                 LocalServices::TrustDirectory() + "/signing.sec' -m '" + archive + "' >/dev/null";
+    const std::string commands = "cd '" + content.path() + "' && zip -q '" + archive + "' readme.txt";
     EXPECT_EQ(std::system(commands.c_str()), 0);
+    EXPECT_TRUE(SignWithLocalKey(archive));
     return fs::file_size(archive);
   }
 

@@ -65,9 +65,9 @@ std::string MakeSigningKey(const std::string& directory, const std::string& stem
   return text.substr(lineStart, text.find('\n', lineStart) - lineStart);
 }
 
-void Sign(const std::string& file, const std::string& secretKey, bool legacy) {
+void Sign(const std::string& file, const std::string& secretKey, const std::string& trustedComment, bool legacy) {
   EXPECT_EQ(RunShell("minisign -S " + std::string(legacy ? "-l " : "") + "-s " + Quoted(secretKey) + " -m " +
-                Quoted(file) + " -t 'Ovelstra test archive' >/dev/null"),
+                Quoted(file) + " -t " + Quoted(trustedComment) + " </dev/null >/dev/null"),
             0);
 }
 

@@ -22,7 +22,12 @@ std::vector<std::string> TreeOf(const std::string& hostDirectory);
 // A minisign key pair without a password in `directory` (key.pub, key.sec);
 // the base64 line of the public key.
 std::string MakeSigningKey(const std::string& directory, const std::string& stem = "key");
-// Signs `file` into `file`.minisig: prehashed by default, legacy with `legacy`.
-void Sign(const std::string& file, const std::string& secretKey, bool legacy = false);
+// The trusted comment the maker signs the installer's own release with.
+inline constexpr char kMakersComment[] = "product=ovelstra version=9.2.190 file=ovelstra.zip";
+
+// Signs `file` into `file`.minisig with `trustedComment`: prehashed by default,
+// legacy with `legacy`.
+void Sign(const std::string& file, const std::string& secretKey, const std::string& trustedComment = kMakersComment,
+          bool legacy = false);
 
 }  // namespace fixtures

@@ -6,14 +6,32 @@
 #include "archive_source.h"
 #include "authenticity.h"
 #include "support/temp_prefix.h"
+#include "trusted_comment.h"
 
 namespace {
 
+using fixtures::kMakersComment;
 using fixtures::MakeSigningKey;
 using fixtures::ReadHostFile;
 using fixtures::Sign;
 using fixtures::WriteHostFile;
 using testing_support::TempPrefix;
+
+// The archive file's real source, counting the bytes read through it.
+class CountingSource : public zip::Source {
+ public:
+  explicit CountingSource(HANDLE file) : source_(file) {}
+  std::uint64_t Size() override { return source_.Size(); }
+  std::int64_t ReadAt(std::uint64_t offset, void* buffer, std::size_t size) override {
+    const std::int64_t read = source_.ReadAt(offset, buffer, size);
+    if (read > 0) bytesRead += static_cast<std::uint64_t>(read);
+    return read;
+  }
+  std::uint64_t bytesRead = 0;
+
+ private:
+  ArchiveSource source_;
+};
 
 class AuthenticityTest : public ::testing::Test {
  protected:
@@ -29,40 +47,44 @@ class AuthenticityTest : public ::testing::Test {
   // The verdict on the archive file as it is now, against the maker's key.
   std::string Problem(const std::string& signatureText) {
     HeldArchiveFile archive("C:\\ovelstra.zip");
-    ArchiveSource source(archive.handle());
-    return ArchiveSignatureProblem(source, signatureText, publicKey_);
+    CountingSource source(archive.handle());
+    const std::string problem = ArchiveSignatureProblem(source, signatureText, publicKey_);
+    archiveBytesRead_ = source.bytesRead;
+    return problem;
   }
-  std::string SignedBy(const std::string& stem, bool legacy = false) {
-    Sign(dir_ + "/ovelstra.zip", dir_ + "/" + stem + ".sec", legacy);
+  std::string SignedBy(const std::string& stem, const std::string& comment = kMakersComment, bool legacy = false) {
+    Sign(dir_ + "/ovelstra.zip", dir_ + "/" + stem + ".sec", comment, legacy);
     return ReadHostFile(dir_ + "/ovelstra.zip.minisig");
   }
 
   TempPrefix prefix_;
   std::string dir_, publicKey_, otherKey_;
+  std::uint64_t archiveBytesRead_ = 0;
 };
 
-TEST_F(AuthenticityTest, AcceptsBothSignatureFormsOfTheMakersKey) {
-  for (bool legacy : {false, true}) {
-    const std::string signature = SignedBy("maker", legacy);
-    EXPECT_EQ(signature.substr(0, 19), "untrusted comment: ");
-    EXPECT_EQ(Problem(signature), "") << (legacy ? "legacy" : "prehashed");
-    std::string crlf;
-    for (char c : signature) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    EXPECT_EQ(Problem(crlf), "") << "CRLF line ends";
-  }
+TEST_F(AuthenticityTest, AcceptsThePrehashedFormAndRefusesTheLegacyOneUnread) {
+  const std::string signature = SignedBy("maker");
+  EXPECT_EQ(signature.substr(0, 19), "untrusted comment: ");
+  EXPECT_EQ(Problem(signature), "");
+  EXPECT_EQ(archiveBytesRead_, 20000u);
+  std::string crlf;
+  for (char c : signature) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  EXPECT_EQ(Problem(crlf), "") << "CRLF line ends";
+
+  // Verifying the legacy form would take the whole archive into memory.
+  EXPECT_EQ(Problem(SignedBy("maker", kMakersComment, true)), "signature form not accepted");
+  EXPECT_EQ(archiveBytesRead_, 0u);
+  EXPECT_EQ(Problem(SignedBy("other", kMakersComment, true)), "signature form not accepted");
 }
 
 TEST_F(AuthenticityTest, ArchiveChangedAfterSigning) {
   const std::string original = ReadHostFile(dir_ + "/ovelstra.zip");
   std::string flipped = original;
   flipped[12345] ^= 0x01;
-  for (bool legacy : {false, true}) {
-    const std::string signature = SignedBy("maker", legacy);
-    for (const std::string& changed : {flipped, original + "x", original.substr(0, original.size() - 1)}) {
-      WriteHostFile(dir_ + "/ovelstra.zip", changed);
-      EXPECT_EQ(Problem(signature), "archive altered") << (legacy ? "legacy" : "prehashed");
-    }
-    WriteHostFile(dir_ + "/ovelstra.zip", original);
+  const std::string signature = SignedBy("maker");
+  for (const std::string& changed : {flipped, original + "x", original.substr(0, original.size() - 1)}) {
+    WriteHostFile(dir_ + "/ovelstra.zip", changed);
+    EXPECT_EQ(Problem(signature), "archive altered");
   }
 }
 
@@ -70,8 +92,9 @@ TEST_F(AuthenticityTest, RefusesForeignMissingAndMalformedSignatures) {
   const std::string good = SignedBy("maker");
   const std::size_t trusted = good.find("trusted comment: ", 20);
   ASSERT_NE(trusted, std::string::npos);
-  std::string otherComment = good;
-  otherComment.replace(trusted + 17, 7, "Edited!");
+  const std::string older = SignedBy("maker", "product=ovelstra version=9.2.100 file=ovelstra.zip");
+  std::string olderClaimingNewer = older;
+  olderClaimingNewer.replace(older.find("9.2.100"), 7, "9.2.190");
   const std::size_t secondLine = good.find('\n') + 1;
   std::string badBase64 = good;
   badBase64[secondLine + 5] = '*';
@@ -86,7 +109,7 @@ TEST_F(AuthenticityTest, RefusesForeignMissingAndMalformedSignatures) {
     const char* problem;
   } cases[] = {
       {"another key", SignedBy("other"), "signed by another key"},
-      {"trusted comment edited", otherComment, "trusted comment altered"},
+      {"older archive's comment edited to the current version", olderClaimingNewer, "trusted comment altered"},
       {"nothing", "", "signature missing"},
       {"error page", "<html><body>404 Not Found</body></html>", "signature missing"},
       {"three lines", good.substr(0, trusted), "signature malformed"},
@@ -103,6 +126,72 @@ TEST_F(AuthenticityTest, RefusesForeignMissingAndMalformedSignatures) {
   EXPECT_EQ(ArchiveSignatureProblem(source, good, "not a key"), "signing key malformed");
   EXPECT_EQ(ArchiveSignatureProblem(source, good, good.substr(secondLine, 56)), "signing key malformed")
       << "a signature line is no key";
+}
+
+// Each comment signed by the maker's key with minisign, so that only the claim decides.
+TEST_F(AuthenticityTest, TrustedCommentClaimsThisProductFileAndNoOlderVersion) {
+  const std::string tail = " file=ovelstra.zip";
+  const struct {
+    std::string comment;
+    const char* problem;
+  } cases[] = {
+      {kMakersComment, ""},
+      {"product=ovelstra version=9.2.191" + tail, ""},
+      {"product=ovelstra version=9.2.1000" + tail, ""},  // newer, though smaller as text
+      {"product=ovelstra version=9.10.0" + tail, ""},
+      {"product=ovelstra version=10.0.0" + tail, ""},
+      {"product=ovelstra version=09.002.0190" + tail, ""},
+      {std::string(kMakersComment) + " channel=beta built=2026-12-01", ""},
+      {"product=ovelstra version=9.2.100" + tail, "older version 9.2.100"},
+      {"product=ovelstra version=9.2.99" + tail, "older version 9.2.99"},  // older, though larger as text
+      {"product=ovelstra version=9.1.999" + tail, "older version 9.1.999"},
+      {"product=ovelstra version=8.99.999" + tail, "older version 8.99.999"},
+      {"product=ovelstra version=0.0.0" + tail, "older version 0.0.0"},
+      {"product=ovelstra version=0009.0002.0099" + tail, "older version 9.2.99"},
+      {"product=ovelstra-pro version=9.2.190" + tail, "other product"},
+      {"product=Ovelstra version=9.2.190" + tail, "other product"},
+      {"product=ovelstra version=9.2.190 file=ovelstra-9.2.100.zip", "other archive file"},
+      {"product=ovelstra version=9.2.190 file=OVELSTRA.ZIP", "other archive file"},
+      {"product=other version=9.2.100 file=other.zip", "other product"},
+      // Malformed: minisign's own default, free text, order, gaps, separators, versions.
+      {"", "trusted comment malformed"},
+      {"Ovelstra 9.2.190 demo archive", "trusted comment malformed"},
+      {"version=9.2.190 product=ovelstra" + tail, "trusted comment malformed"},
+      {"product=ovelstra file=ovelstra.zip version=9.2.190", "trusted comment malformed"},
+      {"product=ovelstra version=9.2.190", "trusted comment malformed"},
+      {"product=ovelstra  version=9.2.190" + tail, "trusted comment malformed"},
+      {" product=ovelstra version=9.2.190" + tail, "trusted comment malformed"},
+      {std::string(kMakersComment) + " ", "trusted comment malformed"},
+      {"product=ovelstra\tversion=9.2.190\tfile=ovelstra.zip", "trusted comment malformed"},
+      {"product= version=9.2.190" + tail, "trusted comment malformed"},
+      {"product=ovelstra version=" + tail, "trusted comment malformed"},
+      {"product=ovelstra version=9.2" + tail, "trusted comment malformed"},
+      {"product=ovelstra version=9.2.190.1" + tail, "trusted comment malformed"},
+      {"product=ovelstra version=9..190" + tail, "trusted comment malformed"},
+      {"product=ovelstra version=9.2.190." + tail, "trusted comment malformed"},
+      {"product=ovelstra version=9.2.x" + tail, "trusted comment malformed"},
+      {"product=ovelstra version=+9.2.190" + tail, "trusted comment malformed"},
+      {"product=ovelstra version=-9.2.190" + tail, "trusted comment malformed"},
+      {"product=ovelstra version=9.2.4294967296" + tail, "trusted comment malformed"},  // past 32 bits
+      {"product=ovelstra version=9.2.99999999999999999999" + tail, "trusted comment malformed"},
+      {std::string(kMakersComment) + " beta", "trusted comment malformed"},
+      {std::string(kMakersComment) + " =beta", "trusted comment malformed"},
+      {std::string(kMakersComment) + " version=9.2.100", "trusted comment malformed"},
+      {std::string(kMakersComment) + " product=other", "trusted comment malformed"},
+  };
+  for (const auto& c : cases) {
+    const std::string signature = SignedBy("maker", c.comment);
+    if (!c.comment.empty()) {
+      ASSERT_NE(signature.find("\ntrusted comment: " + c.comment + "\n"), std::string::npos)
+          << "minisign kept the comment as given: " << c.comment;
+    }
+    EXPECT_EQ(Problem(signature), c.problem) << c.comment;
+  }
+}
+
+TEST(TrustedComment, AnInstallerVersionThatIsNoVersionRefusesEverything) {
+  EXPECT_EQ(TrustedCommentProblem(kMakersComment, {"ovelstra", "ovelstra.zip", "9.2"}), "installer version malformed");
+  EXPECT_EQ(TrustedCommentProblem(kMakersComment, {"ovelstra", "ovelstra.zip", "9.2.190"}), "");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "endpoints.h"
 #include "install.h"
 #include "product_constants.h"
+#include "support/archive_signing.h"
 #include "support/local_services.h"
 #include "support/temp_prefix.h"
 
@@ -25,11 +26,11 @@ using fixtures::Quoted;
 using fixtures::ReadHostFile;
 using fixtures::RunPython;
 using fixtures::RunShell;
-using fixtures::Sign;
 using fixtures::TreeOf;
 using fixtures::WriteHostFile;
 using testing_support::JsonString;
 using testing_support::LocalServices;
+using testing_support::SignWithLocalKey;
 using testing_support::TempDirectory;
 using testing_support::TempPrefix;
 using Tree = std::vector<std::string>;
@@ -76,7 +77,7 @@ class InstallExtractionTest : public ::testing::Test {
               0);
     SignServed();
   }
-  void SignServed() { Sign(Served(), LocalServices::TrustDirectory() + "/signing.sec"); }
+  void SignServed() { ASSERT_TRUE(SignWithLocalKey(Served())); }
 
   bool RunInstall() {
     statuses_.clear();
@@ -156,6 +157,7 @@ TEST_F(InstallExtractionTest, ForeignNamesLandInsideTheProductDirectory) {
 TEST_F(InstallExtractionTest, RefusedArchivesLeaveTheProductDirectoryAlone) {
   TempDirectory otherKey;
   MakeSigningKey(otherKey.path(), "other");
+  const std::string localKey = Quoted(LocalServices::TrustDirectory() + "/signing.sec");
   const struct {
     const char* label;
     std::string behaviour;  // for the mirrors, empty for the defaults
@@ -170,6 +172,14 @@ TEST_F(InstallExtractionTest, RefusedArchivesLeaveTheProductDirectoryAlone) {
       {"no signature", "", "rm ovelstra.zip.minisig", "signature missing"},
       {"malformed signature", "", "printf 'untrusted comment: x\\nnot base64\\n' > ovelstra.zip.minisig",
        "signature malformed"},
+      {"older release, signed by the maker", "",
+       "minisign -S -s " + localKey + " -m ovelstra.zip >/dev/null " +
+           "-t 'product=ovelstra version=9.2.100 file=ovelstra.zip'",
+       "older version 9.2.100"},
+      {"legacy signature form", "",
+       "minisign -S -l -s " + localKey + " -m ovelstra.zip >/dev/null " +
+           "-t 'product=ovelstra version=9.2.190 file=ovelstra.zip'",
+       "signature form not accepted"},
   };
   fs::create_directories(Product() + "/sub");
   for (const char* file : {"Ovelstra.exe", "user.txt", "sub/old.dll"}) WriteHostFile(Product() + "/" + file, "before");

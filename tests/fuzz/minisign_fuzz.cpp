@@ -1,15 +1,18 @@
-// The minisign parser and verifier over arbitrary signature files and key lines.
+// The minisign parser and verifier over arbitrary signature files and key lines, and
+// the trusted comment's reading over arbitrary comments.
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "authenticity.h"
 #include "minisign.h"
+#include "product_constants.h"
+#include "trusted_comment.h"
 
 namespace {
 
 // The key of the seed signatures in corpus/minisign, made for fuzzing only.
-constexpr char kSeedKey[] = "RWRv8Yx76J/K2yFBW6Ho9eg/g+bjwCef8RPcmLG6IrCvtqMX1zZ8SbG2";
+constexpr char kSeedKey[] = "RWQ+yY85PYEe4dZGgsgL+3tPok9yje26vPqQra11C7memSkcbfYQ57hh";
 
 class TextSource : public zip::Source {
  public:
@@ -33,5 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TextSource signedData("fuzz");
   ArchiveSignatureProblem(signedData, text, kSeedKey);
   minisign::ParsePublicKey(text.substr(0, text.find('\n')));
+  const std::string problem =
+      TrustedCommentProblem(text, {product::kProductIdInRequests, product::kArchiveFileName, product::productVersion});
+  // Whatever is accepted names this product first and its archive third.
+  if (problem.empty() && !(text.starts_with("product=ovelstra version=") &&
+                           text.find(" file=ovelstra.zip") != std::string::npos)) {
+    __builtin_trap();
+  }
   return 0;
 }

@@ -3,7 +3,8 @@
 # the local flavour in a prefix of its own. With a display it is interactive;
 # without one it runs under Xvfb with openbox, clicks through an install with
 # xdotool, saves a screenshot of every page and window it passes into
-# <build>/demo-shots/, runs a failing install as well, and prints what was installed.
+# <build>/demo-shots/, runs a failing install and one of an older signed archive
+# (refused) as well, and prints what was installed.
 # Usage: wizard_demo.sh <build-dir>    (the build of the local flavour)
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -68,6 +69,27 @@ for line in open(sys.argv[1], encoding="ascii"):
     endpoint, method, path, _, body = line.rstrip("\n").split("\t")
     text = bytes.fromhex(body).decode("latin-1")
     print(f"  {endpoint:8} {method:4} {path}" + (f"  {text}" if text else ""))
+PY
+}
+
+wait_for_install_end() {
+  waited=0
+  until grep -q "/install_end" "$work/requests.log" 2>/dev/null; do
+    sleep 0.2; waited=$((waited + 1))
+    [ $waited -lt 300 ] || { echo "The install did not end." >&2; return 1; }
+  done
+}
+
+show_install_end_error() { # the error field of the last install-end report
+  python3 - "$work/requests.log" <<'PY'
+import sys, urllib.parse
+error = "(no report)"
+for line in open(sys.argv[1], encoding="ascii"):
+    endpoint, method, path, _, body = line.rstrip("\n").split("\t")
+    if path.endswith("/install_end"):
+        fields = dict(pair.split("=", 1) for pair in bytes.fromhex(body).decode("latin-1").split("&"))
+        error = urllib.parse.unquote(fields.get("error", ""), encoding="latin-1")
+print(f"== The install-end report's error: {error}")
 PY
 }
 
@@ -174,14 +196,29 @@ behave reset
 : > "$work/requests.log"
 export OVELSTRA_PREFIX="$work/prefix-failed"
 "$setup" >"$work/installer-failed.log" 2>&1 &
+failed_setup=$!
+pids="$pids $failed_setup"
+wizard=$(wait_for_window OvelstraSetup)
+click "$wizard" install.xml btn_install --page wizard_setup_tab 0
+wait_for_install_end
+shot "$wizard" 9-failed
+show_install_end_error
+show_install "$OVELSTRA_PREFIX"
+# Its window would otherwise stand in for the next wizard.
+kill "$failed_setup"
+wait "$failed_setup" 2>/dev/null || true
+
+echo "== An install of the same archive signed as the older release 9.2.100"
+behave file
+cp "$build/demo-mirror/older/ovelstra.zip" "$build/demo-mirror/older/ovelstra.zip.minisig" "$work/files/"
+: > "$work/requests.log"
+export OVELSTRA_PREFIX="$work/prefix-older"
+"$setup" >"$work/installer-older.log" 2>&1 &
 pids="$pids $!"
 wizard=$(wait_for_window OvelstraSetup)
 click "$wizard" install.xml btn_install --page wizard_setup_tab 0
-waited=0
-until grep -q "/install_end" "$work/requests.log" 2>/dev/null; do
-  sleep 0.2; waited=$((waited + 1))
-  [ $waited -lt 300 ] || { echo "The failing install did not end." >&2; exit 1; }
-done
-shot "$wizard" 9-failed
+wait_for_install_end
+shot "$wizard" 10-older-refused
+show_install_end_error
 show_install "$OVELSTRA_PREFIX"
 echo "Screenshots: $shots"

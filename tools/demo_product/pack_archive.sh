@@ -1,5 +1,6 @@
 #!/bin/sh
-# Packs the demo product into the archive the local mirrors serve and signs it.
+# Packs the demo product into the archive the local mirrors serve and signs it
+# (tools/sign_archive.sh).
 # Usage: pack_archive.sh <archive.zip> <signing.sec> <file or folder>...
 # Files go to the archive's root, folders keep their name as the entries' prefix.
 # <archive.zip> must be an absolute path.
@@ -15,4 +16,4 @@ done
 mkdir -p "$(dirname "$archive")"
 rm -f "$archive" "$archive.minisig"
 (cd "$stage" && zip -q -r -X "$archive" .)
-minisign -S -s "$secret_key" -m "$archive" -t "Ovelstra 9.2.190 demo archive" </dev/null >/dev/null
+"$(dirname "$0")/../sign_archive.sh" "$archive" "$secret_key"
