@@ -42,7 +42,7 @@ enum class Verdict {
 };
 
 // Checks the form, the key id and the trusted comment's signature first, then reads
-// `data` from its start to its end: a refused signature costs no reading.
+// `data` from its start to its end: a signature refused by those costs no reading.
 Verdict Verify(const PublicKey& key, const Signature& signature, zip::Source& data);
 
 }  // namespace minisign
