@@ -1,4 +1,5 @@
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -26,13 +27,25 @@ std::string DefaultPrefixDirectory() {
   return std::string(home) + "/.local/share/ovelstra-prefix";
 }
 
+fs::path TempFolderOf(const std::string& prefix) {
+  return fs::path(prefix) / "drive_c" / "users" / PrefixUserName() / "AppData/Local/Temp";
+}
+
+// Only a real folder of ours is tightened: a link is never followed to change its target.
+void KeepPrivate(const fs::path& folder) {
+  struct stat status {};
+  if (::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return;
+  if (status.st_uid == ::geteuid() && (status.st_mode & 07777) != S_IRWXU) ::chmod(folder.c_str(), S_IRWXU);
+}
+
 void CreatePrefixFolders(const std::string& prefix) {
   std::error_code ignored;
   const fs::path driveC = fs::path(prefix) / "drive_c";
   for (const char* folder : {"Program Files", "Program Files (x86)", "windows/temp", "users/Public/Desktop"}) {
     fs::create_directories(driveC / folder, ignored);
   }
-  fs::create_directories(driveC / "users" / PrefixUserName() / "AppData/Local/Temp", ignored);
+  fs::create_directories(TempFolderOf(prefix), ignored);
+  KeepPrivate(TempFolderOf(prefix));
   fs::create_directories(driveC / "users" / PrefixUserName() / "Desktop", ignored);
 }
 
@@ -100,6 +113,15 @@ std::string PrefixDirectory() {
     CreatePrefixFolders(prefix);
   }
   return prefix;
+}
+
+std::string PrefixTempFolder() {
+  const std::string prefix = PrefixDirectory();
+  const fs::path folder = TempFolderOf(prefix);
+  std::error_code ignored;
+  fs::create_directories(folder, ignored);
+  KeepPrivate(folder);
+  return folder.string();
 }
 
 std::string HostPath(std::string_view windowsPath) {

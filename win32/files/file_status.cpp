@@ -71,11 +71,3 @@ BOOL WINAPI SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes) {
   }
   return win32::StoreAttributes(host, dwFileAttributes) ? TRUE : FALSE;
 }
-
-errno_t fopen_s(FILE** stream, const char* fileName, const char* mode) {
-  *stream = nullptr;
-  const std::string host = HostPathOrError(fileName);
-  if (host.empty()) return ENOENT;
-  *stream = std::fopen(host.c_str(), mode);
-  return *stream ? 0 : errno;
-}

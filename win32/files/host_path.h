@@ -15,4 +15,12 @@ inline std::string HostPathOrError(LPCSTR windowsPath) {
   return host;
 }
 
+// The folder that holds a host path's last component ("." for a bare name).
+inline std::string HostFolderOf(std::string hostPath) {
+  while (hostPath.size() > 1 && hostPath.back() == '/') hostPath.pop_back();
+  const std::size_t slash = hostPath.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : hostPath.substr(0, slash);
+}
+
 }  // namespace win32

@@ -15,6 +15,11 @@ std::string PrefixDirectory();
 // The Windows user whose profile the prefix holds (folder under C:\users).
 std::string PrefixUserName();
 
+// Host path of the prefix user's temporary folder (C:\users\<user>\AppData\Local\Temp),
+// made when missing and kept private to its user: a folder the caller owns is set
+// to 0700 (a link there is left as it is, and so is a folder of another owner).
+std::string PrefixTempFolder();
+
 // Host path for a Windows path: "C:\a\b" -> <prefix>/drive_c/a/b, "Z:\a" -> /a,
 // other drive letters -> <prefix>/drive_<letter>; "\" and "/" both separate;
 // a relative path stays relative to the working directory. Empty for paths
