@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -23,6 +25,11 @@ namespace fs = std::filesystem;
 void MakeFile(const std::string& hostPath, const std::string& content = "data") {
   fs::create_directories(fs::path(hostPath).parent_path());
   std::ofstream(hostPath, std::ios::binary) << content;
+}
+
+std::string ReadHostFile(const std::string& hostPath) {
+  std::ifstream in(hostPath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::set<std::string> FindNames(const std::string& pattern) {
@@ -46,6 +53,97 @@ TEST(Files, TempPathIsTheUsersTempFolderInsideThePrefix) {
   EXPECT_TRUE(fs::is_directory(prefix.Host(expected)));
   // A buffer too small gets the size needed, terminator included.
   EXPECT_EQ(GetTempPathA(static_cast<DWORD>(expected.size()), buffer), expected.size() + 1);
+}
+
+mode_t ModeOf(const std::string& hostPath) {
+  struct stat status {};
+  EXPECT_EQ(::lstat(hostPath.c_str(), &status), 0) << hostPath;
+  return status.st_mode & 07777;
+}
+
+// No other user may reach what the installer downloads: the temporary folder is 0700,
+// also when it existed wider, and a file made in a private folder takes its privacy.
+TEST(Files, TempFolderIsPrivateAndItsNewFilesToo) {
+  TempPrefix prefix;
+  const mode_t previousMask = ::umask(022);
+  const std::string temp = prefix.Host("C:\\users\\" + win32::PrefixUserName() + "\\AppData\\Local\\Temp");
+  ::chmod(temp.c_str(), 0777);
+  char buffer[MAX_PATH];
+  const std::string tempPath(buffer, GetTempPathA(MAX_PATH, buffer));
+  EXPECT_EQ(ModeOf(temp), 0700u) << "an existing wide folder of ours is tightened";
+
+  FILE* stream = nullptr;
+  ASSERT_EQ(fopen_s(&stream, (tempPath + "ovelstra.zip").c_str(), "wb"), 0);
+  std::fclose(stream);
+  HANDLE program = CreateFileA((tempPath + "helper.exe").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(program, INVALID_HANDLE_VALUE);
+  CloseHandle(program);
+  ASSERT_TRUE(CreateDirectoryA((tempPath + "unpacked").c_str(), nullptr));
+  EXPECT_EQ(ModeOf(temp + "/ovelstra.zip"), 0600u);
+  EXPECT_EQ(ModeOf(temp + "/helper.exe"), 0700u);
+  EXPECT_EQ(ModeOf(temp + "/unpacked"), 0700u);
+
+  ASSERT_EQ(fopen_s(&stream, "C:\\shared.txt", "wb"), 0) << "a folder open to others keeps the usual bits";
+  std::fclose(stream);
+  EXPECT_EQ(ModeOf(prefix.Host("C:\\shared.txt")), 0644u);
+  ::umask(previousMask);
+}
+
+// A link where the folder should be is left alone: tightening never follows it to its target.
+TEST(Files, TempFolderLinkIsNotFollowedToItsTarget) {
+  TempPrefix prefix;
+  const std::string temp = prefix.Host("C:\\users\\" + win32::PrefixUserName() + "\\AppData\\Local\\Temp");
+  const std::string elsewhere = prefix.Host("C:\\elsewhere");
+  fs::create_directories(elsewhere);
+  ::chmod(elsewhere.c_str(), 0755);
+  fs::remove_all(temp);
+  fs::create_directory_symlink(elsewhere, temp);
+  char buffer[MAX_PATH];
+  GetTempPathA(MAX_PATH, buffer);
+  EXPECT_EQ(ModeOf(elsewhere), 0755u);
+}
+
+// The C runtime's fopen_s: modes it knows, errno and the last error as the failing open sets them.
+TEST(Files, StreamOpenFollowsTheCRuntimesModesAndErrors) {
+  TempPrefix prefix;
+  MakeFile(prefix.Host("C:\\locked.txt"), "kept");
+  ::chmod(prefix.Host("C:\\locked.txt").c_str(), 0444);
+  fs::create_directories(prefix.Host("C:\\folder"));
+  const struct {
+    const char* path;
+    const char* mode;
+    errno_t result;
+    DWORD lastError;
+  } cases[] = {
+      {"C:\\missing.txt", "rb", ENOENT, ERROR_FILE_NOT_FOUND},
+      {"C:\\nowhere\\file.txt", "wb", ENOENT, ERROR_PATH_NOT_FOUND},
+      {"C:\\locked.txt", "wb", EACCES, ERROR_ACCESS_DENIED},
+      {"C:\\locked.txt", "ab", EACCES, ERROR_ACCESS_DENIED},
+      {"C:\\folder", "rb", EACCES, ERROR_ACCESS_DENIED},
+      {"C:\\new.txt", "q", EINVAL, ERROR_INVALID_PARAMETER},
+      {"C:\\new.txt", "rx", EINVAL, ERROR_INVALID_PARAMETER},
+      {"C:\\locked.txt", "wxb", EEXIST, ERROR_FILE_EXISTS},
+  };
+  for (const auto& c : cases) {
+    SetLastError(ERROR_SUCCESS);
+    FILE* stream = nullptr;
+    EXPECT_EQ(fopen_s(&stream, c.path, c.mode), c.result) << c.path << " " << c.mode;
+    EXPECT_EQ(stream, nullptr) << c.path << " " << c.mode;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(c.lastError)) << c.path << " " << c.mode;
+  }
+  EXPECT_EQ(ReadHostFile(prefix.Host("C:\\locked.txt")), "kept");
+
+  FILE* stream = nullptr;
+  ASSERT_EQ(fopen_s(&stream, "C:\\log.txt", "ab"), 0);
+  std::fputs("one ", stream);
+  std::fclose(stream);
+  ASSERT_EQ(fopen_s(&stream, "C:\\log.txt", "a+b"), 0);
+  std::fputs("two", stream);
+  std::rewind(stream);
+  char read[16] = {};
+  EXPECT_EQ(std::fread(read, 1, sizeof read, stream), 7u);
+  EXPECT_STREQ(read, "one two");
+  std::fclose(stream);
 }
 
 TEST(Files, AttributesComeFromModeDosAttributeAndLinks) {

@@ -81,6 +81,7 @@ errno_t fopen_s(FILE** stream, const char* fileName, const char* mode) {
                                       parsed->access, canMark);
   if (fd < 0) {
     const int openErrno = errno;
+    if (openErrno == EEXIST) return Refuse(-1, EEXIST, ERROR_FILE_EXISTS);
     win32::SetLastErrorForPath(host, openErrno);
     return Refuse(-1, openErrno, GetLastError());
   }
