@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <vector>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -265,6 +267,53 @@ TEST(Files, ExistenceAndStatusCountFoldersAndReportSizes) {
   ASSERT_EQ(_stat("C:\\s", &status), 0);
   EXPECT_EQ(status.st_mode & _S_IFMT, _S_IFDIR);
   EXPECT_EQ(_stat("C:\\s\\missing", &status), -1);
+}
+
+// A failing _access or _stat leaves the last error the failing call would, not an
+// unrelated earlier one; FindFirstFileA and CreateFileA refuse forbidden names alike.
+TEST(Files, FailedStatusCallsSetTheLastError) {
+  TempPrefix prefix;
+  MakeFile(prefix.Host("C:\\s\\five.bin"), "12345");
+  struct Case {
+    const char* path;
+    int errnoValue;
+    DWORD lastError;
+  };
+  std::vector<Case> cases = {
+      {"C:\\s\\missing", ENOENT, ERROR_FILE_NOT_FOUND},
+      {"C:\\nowhere\\missing", ENOENT, ERROR_PATH_NOT_FOUND},
+      {"C:\\s\\five.bin\\inside", ENOTDIR, ERROR_PATH_NOT_FOUND},
+      {"C:\\s\\a\"b", EINVAL, ERROR_INVALID_NAME},
+      {"C:\\s\\what?", EINVAL, ERROR_INVALID_NAME},
+      {"", ENOENT, ERROR_PATH_NOT_FOUND},
+  };
+  if (::geteuid() != 0) {
+    fs::create_directories(prefix.Host("C:\\closed\\inner"));
+    ::chmod(prefix.Host("C:\\closed").c_str(), 0);
+    cases.push_back({"C:\\closed\\inner", EACCES, ERROR_ACCESS_DENIED});
+  }
+  for (const Case& c : cases) {
+    struct _stat status;
+    SetLastError(ERROR_SHARING_VIOLATION);
+    errno = 0;
+    EXPECT_EQ(_access(c.path, 0), -1) << c.path;
+    EXPECT_EQ(errno, c.errnoValue) << c.path;
+    EXPECT_EQ(GetLastError(), c.lastError) << "_access " << c.path;
+    SetLastError(ERROR_SHARING_VIOLATION);
+    errno = 0;
+    EXPECT_EQ(_stat(c.path, &status), -1) << c.path;
+    EXPECT_EQ(errno, c.errnoValue) << c.path;
+    EXPECT_EQ(GetLastError(), c.lastError) << "_stat " << c.path;
+  }
+  ::chmod(prefix.Host("C:\\closed").c_str(), 0700);
+
+  WIN32_FIND_DATAA data;
+  EXPECT_EQ(FindFirstFileA("C:\\s|t\\*", &data), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME));
+  EXPECT_EQ(CreateFileA("C:\\s\\<new>", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME));
+  EXPECT_FALSE(CreateDirectoryA("C:\\s\\\"quoted\"", nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME));
 }
 
 TEST(Files, DiskFreeSpaceIsTheVolumesOfAnExistingFolder) {

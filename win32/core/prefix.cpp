@@ -51,6 +51,12 @@ void CreatePrefixFolders(const std::string& prefix) {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
+bool ForbiddenInNames(char c, bool wildcardAllowed) {
+  if (static_cast<unsigned char>(c) < 0x20) return true;
+  if (c == '*' || c == '?') return !wildcardAllowed;
+  return c == '"' || c == '<' || c == '>' || c == '|';
+}
+
 bool HasDriveLetter(std::string_view path) {
   return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
 }
@@ -124,8 +130,17 @@ std::string PrefixTempFolder() {
   return folder.string();
 }
 
-std::string HostPath(std::string_view windowsPath) {
-  if (windowsPath.empty()) return "";
+bool HoldsForbiddenName(std::string_view windowsPath, PathUse use) {
+  std::size_t lastComponent = windowsPath.size();
+  while (lastComponent > 0 && !IsSeparator(windowsPath[lastComponent - 1])) --lastComponent;
+  for (std::size_t i = 0; i < windowsPath.size(); ++i) {
+    if (ForbiddenInNames(windowsPath[i], use == PathUse::Pattern && i >= lastComponent)) return true;
+  }
+  return false;
+}
+
+std::string HostPath(std::string_view windowsPath, PathUse use) {
+  if (windowsPath.empty() || HoldsForbiddenName(windowsPath, use)) return "";
   if (windowsPath.size() >= 2 && IsSeparator(windowsPath[0]) && IsSeparator(windowsPath[1])) return "";
   if (HasDriveLetter(windowsPath)) {
     std::string_view rest = windowsPath.substr(2);

@@ -8,10 +8,13 @@
 
 namespace win32 {
 
-// The host path, or empty with ERROR_PATH_NOT_FOUND set (null, empty, UNC or device paths).
-inline std::string HostPathOrError(LPCSTR windowsPath) {
-  std::string host = windowsPath ? HostPath(windowsPath) : std::string();
-  if (host.empty()) SetLastError(ERROR_PATH_NOT_FOUND);
+// The host path, or empty with the last error set: ERROR_INVALID_NAME for a name Windows
+// forbids, else ERROR_PATH_NOT_FOUND (null, empty, UNC or device paths).
+inline std::string HostPathOrError(LPCSTR windowsPath, PathUse use = PathUse::Name) {
+  std::string host = windowsPath ? HostPath(windowsPath, use) : std::string();
+  if (host.empty()) {
+    SetLastError(windowsPath && HoldsForbiddenName(windowsPath, use) ? ERROR_INVALID_NAME : ERROR_PATH_NOT_FOUND);
+  }
   return host;
 }
 

@@ -53,7 +53,10 @@ BOOL WINAPI GetDiskFreeSpaceExA(LPCSTR lpDirectoryName, PULARGE_INTEGER lpFreeBy
 void WINAPI Sleep(DWORD dwMilliseconds);
 
 // The C runtime's existence/permission test and file status, on Windows paths.
-// Both return 0 on success and -1 with errno set on failure.
+// Both return 0 on success and -1 with errno set on failure, and then also the last
+// error as the failing call sets it: ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND (a
+// folder on the way is missing or is a file), ERROR_ACCESS_DENIED, ERROR_INVALID_NAME
+// (a name Windows forbids, errno EINVAL). Success leaves the last error alone.
 #define _S_IFMT 0xF000
 #define _S_IFDIR 0x4000
 #define _S_IFREG 0x8000
