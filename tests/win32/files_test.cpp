@@ -124,6 +124,7 @@ TEST(Files, StreamOpenFollowsTheCRuntimesModesAndErrors) {
       {"C:\\folder", "rb", EACCES, ERROR_ACCESS_DENIED},
       {"C:\\new.txt", "q", EINVAL, ERROR_INVALID_PARAMETER},
       {"C:\\new.txt", "rx", EINVAL, ERROR_INVALID_PARAMETER},
+      {"C:\\a|b.txt", "wb", EINVAL, ERROR_INVALID_NAME},
       {"C:\\locked.txt", "wxb", EEXIST, ERROR_FILE_EXISTS},
   };
   for (const auto& c : cases) {

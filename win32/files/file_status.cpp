@@ -23,7 +23,7 @@ int FailedOnPath(const std::string& host, int errnoValue) {
 
 // A path that maps nowhere: its last error is set already.
 int FailedMapping() {
-  errno = GetLastError() == ERROR_INVALID_NAME ? EINVAL : ENOENT;
+  errno = win32::ErrnoForRefusedPath();
   return -1;
 }
 

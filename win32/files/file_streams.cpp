@@ -75,7 +75,7 @@ errno_t fopen_s(FILE** stream, const char* fileName, const char* mode) {
   const std::optional<StreamMode> parsed = ParseStreamMode(mode);
   if (!parsed || fileName == nullptr) return Refuse(-1, EINVAL, ERROR_INVALID_PARAMETER);
   const std::string host = win32::HostPathOrError(fileName);
-  if (host.empty()) return Refuse(-1, ENOENT, GetLastError());
+  if (host.empty()) return Refuse(-1, win32::ErrnoForRefusedPath(), GetLastError());
   bool canMark = true;
   const int fd = win32::OpenForAccess(host, parsed->flags | O_CLOEXEC, win32::ModeInFolder(host, 0666),
                                       parsed->access, canMark);

@@ -1,6 +1,7 @@
 // Windows path to host path for the file functions, with Win32's error for a path that names no place.
 #pragma once
 
+#include <cerrno>
 #include <string>
 
 #include "win32/errors.h"
@@ -17,6 +18,9 @@ inline std::string HostPathOrError(LPCSTR windowsPath, PathUse use = PathUse::Na
   }
   return host;
 }
+
+// The C runtime's errno for a path that HostPathOrError refused.
+inline int ErrnoForRefusedPath() { return GetLastError() == ERROR_INVALID_NAME ? EINVAL : ENOENT; }
 
 // The folder that holds a host path's last component ("." for a bare name).
 inline std::string HostFolderOf(std::string hostPath) {
