@@ -1,6 +1,8 @@
 // The bytes checked are the bytes installed: a whole install run against the local
 // services in which something tries to swap the archive after its signature was
 // checked and before it is extracted (the stop-the-product step runs just then).
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -53,6 +55,11 @@ bool WriteHandle(const std::string& path, DWORD access, DWORD disposition, const
   WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   CloseHandle(file);
   return true;
+}
+
+mode_t ModeOf(const std::string& hostPath) {
+  struct stat status {};
+  return ::stat(hostPath.c_str(), &status) == 0 ? (status.st_mode & 07777) : 0;
 }
 
 struct Outcome {
@@ -116,7 +123,10 @@ TEST_F(ArchiveSwapTest, RewritesThroughTheStandInAreRefusedAfterTheCheck) {
   const std::string unsignedBytes = ReadHostFile(Unsigned());
   std::vector<Outcome> outcomes;
   std::string archiveAfterAttempts;
+  mode_t archiveMode = 0, folderMode = 0;
   const bool succeeded = RunWithSwap([&](const std::string& archivePath) {
+    archiveMode = ModeOf(prefix_.Host(archivePath));
+    folderMode = ModeOf(fs::path(prefix_.Host(archivePath)).parent_path().string());
     for (const Rewrite& rewrite : rewrites) {
       errno = 0;
       const bool opened = rewrite.attempt(archivePath, unsignedBytes);
@@ -126,6 +136,8 @@ TEST_F(ArchiveSwapTest, RewritesThroughTheStandInAreRefusedAfterTheCheck) {
   });
 
   ASSERT_EQ(outcomes.size(), rewrites.size()) << "the step after the check ran";
+  EXPECT_EQ(archiveMode, 0600u) << "no other user may read or replace the archive";
+  EXPECT_EQ(folderMode, 0700u);
   for (const Outcome& outcome : outcomes) {
     EXPECT_FALSE(outcome.opened) << outcome.label;
     EXPECT_EQ(outcome.lastError, static_cast<DWORD>(ERROR_SHARING_VIOLATION)) << outcome.label;
