@@ -1,6 +1,5 @@
 #include "process_control.h"
 
-#include <cstdio>
 #include <string>
 
 #include "winapi.h"
@@ -56,6 +55,19 @@ void TerminateWithDebugPrivilege(DWORD processId) {
   CloseHandle(token);
 }
 
+// The path as one argument by the C runtime's splitting rules: quoted, with backslashes
+// before the closing quote doubled. False for a path holding a quote, which no Windows
+// name holds and which would end the argument early and let the rest become arguments.
+bool QuotedArgument(const std::string& path, std::string& quoted) {
+  if (path.find('"') != std::string::npos) return false;
+  std::size_t trailingBackslashes = 0;
+  while (trailingBackslashes < path.size() && path[path.size() - 1 - trailingBackslashes] == '\\') {
+    ++trailingBackslashes;
+  }
+  quoted = '"' + path + std::string(trailingBackslashes, '\\') + '"';
+  return true;
+}
+
 bool OnWindowsNt() {
   OSVERSIONINFOA version{};
   version.dwOSVersionInfoSize = sizeof version;
@@ -80,9 +92,9 @@ bool StopRunningProduct(const char* executableName) {
 }
 
 bool LaunchProduct(const char* executablePath, const char* workingDirectory) {
-  char commandLine[1024];
-  if (std::snprintf(commandLine, sizeof commandLine, "\"%s\"", executablePath) >=
-      static_cast<int>(sizeof commandLine)) {
+  std::string commandLine;
+  if (!QuotedArgument(executablePath, commandLine)) {
+    SetLastError(ERROR_INVALID_NAME);
     return false;
   }
   STARTUPINFOA startupInfo;
@@ -90,8 +102,9 @@ bool LaunchProduct(const char* executablePath, const char* workingDirectory) {
   startupInfo.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
   startupInfo.wShowWindow = SW_SHOWNORMAL;
   PROCESS_INFORMATION processInformation{};
-  if (!CreateProcessA(nullptr, commandLine, nullptr, nullptr, TRUE, 0, nullptr, workingDirectory, &startupInfo,
-                      &processInformation)) {
+  // The program is named apart from the command line, so nothing on it can choose another one.
+  if (!CreateProcessA(executablePath, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, workingDirectory,
+                      &startupInfo, &processInformation)) {
     return false;
   }
   CloseHandle(processInformation.hThread);

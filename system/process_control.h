@@ -8,7 +8,9 @@ namespace system_integration {
 // where a process does not open. Does not wait for them to end. Always true.
 bool StopRunningProduct(const char* executableName);
 
-// Starts the executable (quoted on its command line) in workingDirectory; true when created.
+// Starts the executable (named as the program, and quoted as the first argument of its
+// command line) in workingDirectory; true when created. A path holding a quote starts
+// nothing (ERROR_INVALID_NAME).
 bool LaunchProduct(const char* executablePath, const char* workingDirectory);
 
 }  // namespace system_integration

@@ -1,6 +1,9 @@
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -34,19 +37,24 @@ TEST(FileIo, NewProgramFilesCanBeExecuted) {
   TempPrefix prefix;
   const struct {
     const char* path;
+    const char* hostName;  // under drive_c, spelled out so the case names the file it checks
     DWORD attributes;
     bool executable;
   } cases[] = {
-      {"C:\Ovelstra.exe", FILE_ATTRIBUTE_NORMAL, true},
-      {"C:\SETUP.EXE", FILE_ATTRIBUTE_READONLY, true},
-      {"C:\readme.txt", FILE_ATTRIBUTE_NORMAL, false},
-      {"C:\exe", FILE_ATTRIBUTE_NORMAL, false},
+      {"C:\\Ovelstra.exe", "Ovelstra.exe", FILE_ATTRIBUTE_NORMAL, true},
+      {"C:\\SETUP.EXE", "SETUP.EXE", FILE_ATTRIBUTE_READONLY, true},
+      {"C:\\readme.txt", "readme.txt", FILE_ATTRIBUTE_NORMAL, false},
+      {"C:\\exe", "exe", FILE_ATTRIBUTE_NORMAL, false},
   };
   for (const auto& file : cases) {
     HANDLE handle = CreateFileA(file.path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, file.attributes, nullptr);
     ASSERT_NE(handle, INVALID_HANDLE_VALUE) << file.path;
     CloseHandle(handle);
-    EXPECT_EQ(::access(prefix.Host(file.path).c_str(), X_OK) == 0, file.executable) << file.path;
+    const std::string host = prefix.directory() + "/drive_c/" + file.hostName;
+    struct stat status {};
+    ASSERT_EQ(::stat(host.c_str(), &status), 0) << file.path;
+    ASSERT_TRUE(S_ISREG(status.st_mode)) << file.path;
+    EXPECT_EQ((status.st_mode & S_IXUSR) != 0, file.executable) << file.path;
   }
 }
 
@@ -114,6 +122,133 @@ TEST(FileIo, ReaderSharingOnlyReadsKeepsWritersOut) {
   EXPECT_NE(writer, INVALID_HANDLE_VALUE) << "a reader that shares writing lets writers in";
   CloseHandle(writer);
   CloseHandle(sharing);
+}
+
+// One open through the stand-in: CreateFileA with access and share mode, or fopen_s with a mode.
+struct Opener {
+  const char* label;
+  DWORD access;
+  DWORD share;
+  DWORD disposition;
+  const char* streamMode;  // set: fopen_s with this mode instead of CreateFileA
+};
+
+class OpenedFile {
+ public:
+  OpenedFile(const Opener& opener, const char* path) {
+    if (opener.streamMode == nullptr) {
+      handle_ = CreateFileA(path, opener.access, opener.share, nullptr, opener.disposition, 0, nullptr);
+      opened_ = handle_ != INVALID_HANDLE_VALUE;
+    } else {
+      streamResult_ = fopen_s(&stream_, path, opener.streamMode);
+      opened_ = streamResult_ == 0;
+    }
+    lastError_ = GetLastError();
+  }
+  ~OpenedFile() {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    if (stream_ != nullptr) std::fclose(stream_);
+  }
+  OpenedFile(const OpenedFile&) = delete;
+  OpenedFile& operator=(const OpenedFile&) = delete;
+
+  bool opened() const { return opened_; }
+  DWORD lastError() const { return lastError_; }
+  int streamResult() const { return streamResult_; }
+
+ private:
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+  FILE* stream_ = nullptr;
+  bool opened_ = false;
+  DWORD lastError_ = 0;
+  int streamResult_ = 0;
+};
+
+// Every opener keeps the share modes of every other, both ways: a newcomer is refused
+// when a holder denies what it does, or does what the newcomer denies. The C runtime's
+// secure fopen_s shares reading when it only reads and nothing when it writes.
+TEST(FileIo, EveryOpenerKeepsShareModesBothWays) {
+  const Opener holdsForReading{"CreateFileA read, shares read", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, nullptr};
+  const Opener readsSharingAll{"CreateFileA read, shares all", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               OPEN_EXISTING, nullptr};
+  const Opener writesSharingAll{"CreateFileA write, shares all", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                OPEN_EXISTING, nullptr};
+  const Opener truncatesSharingAll{"CreateFileA read, truncates, shares all", GENERIC_READ,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE, TRUNCATE_EXISTING, nullptr};
+  const Opener attributesOnly{"CreateFileA no data access, shares nothing", 0, 0, OPEN_EXISTING, nullptr};
+  const Opener streamReads{"fopen_s rb", 0, 0, 0, "rb"};
+  const Opener streamRewrites{"fopen_s wb", 0, 0, 0, "wb"};
+  const Opener streamUpdates{"fopen_s r+b", 0, 0, 0, "r+b"};
+  const Opener streamAppends{"fopen_s ab", 0, 0, 0, "ab"};
+  const struct {
+    Opener holder;
+    Opener newcomer;
+    bool refused;
+  } cases[] = {
+      {holdsForReading, streamRewrites, true},
+      {holdsForReading, streamUpdates, true},
+      {holdsForReading, streamAppends, true},
+      {holdsForReading, writesSharingAll, true},
+      {holdsForReading, truncatesSharingAll, true},
+      {holdsForReading, streamReads, false},
+      {holdsForReading, holdsForReading, false},
+      {streamRewrites, streamReads, true},
+      {streamRewrites, readsSharingAll, true},
+      {streamRewrites, writesSharingAll, true},
+      {streamReads, streamReads, false},
+      {streamReads, holdsForReading, false},
+      {streamReads, writesSharingAll, true},
+      {writesSharingAll, holdsForReading, true},
+      {writesSharingAll, streamReads, true},
+      {writesSharingAll, readsSharingAll, false},
+      {writesSharingAll, writesSharingAll, false},
+      {readsSharingAll, writesSharingAll, false},
+      {readsSharingAll, streamRewrites, true},
+      {attributesOnly, streamRewrites, false},
+      {streamRewrites, attributesOnly, false},
+  };
+  for (const auto& c : cases) {
+    TempPrefix prefix;
+    WriteHostFile(prefix.Host("C:\\archive.zip"), "original");
+    const std::string label = std::string(c.holder.label) + " then " + c.newcomer.label;
+    OpenedFile holder(c.holder, "C:\\archive.zip");
+    ASSERT_TRUE(holder.opened()) << label;
+    {
+      OpenedFile newcomer(c.newcomer, "C:\\archive.zip");
+      EXPECT_EQ(newcomer.opened(), !c.refused) << label;
+      if (!c.refused) continue;
+      EXPECT_EQ(newcomer.lastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION)) << label;
+      if (c.newcomer.streamMode != nullptr) {
+        EXPECT_EQ(newcomer.streamResult(), EACCES) << label;
+      }
+    }
+    if (c.holder.streamMode == nullptr || std::string(c.holder.streamMode) != "wb") {
+      EXPECT_EQ(Contents(prefix.Host("C:\\archive.zip")), "original") << label << ": a refused open truncates nothing";
+    }
+  }
+}
+
+// The refusal holds across processes and ends with the holder.
+TEST(FileIo, ShareModesHoldAcrossProcessesUntilTheHolderCloses) {
+  TempPrefix prefix;
+  WriteHostFile(prefix.Host("C:\\archive.zip"), "original");
+  HANDLE holder = Open("C:\\archive.zip", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  const auto rewriteInChild = [] {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      FILE* stream = nullptr;
+      const bool refused = fopen_s(&stream, "C:\\archive.zip", "wb") == EACCES &&
+                           GetLastError() == static_cast<DWORD>(ERROR_SHARING_VIOLATION);
+      ::_exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  };
+  EXPECT_TRUE(rewriteInChild()) << "another process is refused while the handle is held";
+  CloseHandle(holder);
+  EXPECT_FALSE(rewriteInChild()) << "the refusal ends with the holder";
 }
 
 TEST(FileIo, ReadOnlyFilesRefuseWritersAndCreationAppliesAttributes) {

@@ -220,6 +220,16 @@ TEST_F(Launching, NothingStartsWithoutTheProductOrItsDirectory) {
   EXPECT_TRUE(Recorded().empty());
 }
 
+// A quote in the chosen folder's name cannot end the quoted path and pass the rest as
+// arguments to another program.
+TEST_F(Launching, AQuoteInThePathStartsNothing) {
+  CopyProgram(SYSTEM_TEST_RECORDER, prefix.Host("C:\\a.exe"));
+  const char executable[] = "C:\\a\" --evil \"\\Ovelstra\\Ovelstra.exe";
+  EXPECT_FALSE(LaunchProduct(executable, "C:\\"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME));
+  EXPECT_TRUE(Recorded().empty());
+}
+
 TEST_F(Launching, CreateProcessSaysWhyAProgramDoesNotStart) {
   system_test::WriteText(prefix.Host("C:\\notes.txt"), "text");
   system_test::WriteText(prefix.Host("C:\\script.exe"), "no interpreter line\n");

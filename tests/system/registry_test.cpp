@@ -1,7 +1,9 @@
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 namespace {
 
 using system_test::CreateKey;
+using system_test::QueryString;
 using system_test::ReadText;
 using system_test::SetString;
 using system_test::WriteText;
@@ -289,6 +292,55 @@ TEST(Registry, TwoProcessesWritingAtOnceLoseNoValue) {
             ERROR_SUCCESS);
   EXPECT_EQ(values, 2u * kValuesPerWriter);
   RegCloseKey(key);
+}
+
+// A write made as root into a user's hive leaves the hive theirs, with its mode.
+TEST(Registry, RewrittenHiveKeepsItsOwnerAndMode) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may hand a file to another user";
+  const passwd* nobody = ::getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  TempPrefix prefix;
+  HKEY key = CreateKey(HKEY_CURRENT_USER, "Software\\Ovelstra");
+  ASSERT_EQ(SetString(key, "First", "1"), ERROR_SUCCESS);
+  const std::string hive = prefix.directory() + "/user.reg";
+  ASSERT_EQ(::chown(hive.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  ASSERT_EQ(::chmod(hive.c_str(), 0640), 0);
+
+  ASSERT_EQ(SetString(key, "Second", "2"), ERROR_SUCCESS);
+  RegCloseKey(key);
+
+  struct stat status {};
+  ASSERT_EQ(::stat(hive.c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, nobody->pw_uid);
+  EXPECT_EQ(status.st_gid, nobody->pw_gid);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  EXPECT_NE(ReadText(hive).find("\"Second\"=\"2\""), std::string::npos);
+}
+
+// A writer killed mid-write leaves its copy; the next writer clears copies of writers
+// that are gone, and only those.
+TEST(Registry, NextWriterClearsCopiesOfWritersThatAreGone) {
+  TempPrefix prefix;
+  HKEY key = CreateKey(HKEY_LOCAL_MACHINE, "Software\\Ovelstra");
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const std::string dead = prefix.directory() + "/system.reg." + std::to_string(gone) + ".a1B2c3";
+  const std::string alive = prefix.directory() + "/system.reg." + std::to_string(::getpid()) + ".d4E5f6";
+  const std::string otherHive = prefix.directory() + "/user.reg." + std::to_string(gone) + ".g7H8i9";
+  const std::string unrelated = prefix.directory() + "/system.reg.backup";
+  for (const std::string& file : {dead, alive, otherHive, unrelated}) {
+    WriteText(file, "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Half");
+  }
+
+  ASSERT_EQ(SetString(key, "InstallDir", "C:\\Apps"), ERROR_SUCCESS);
+  RegCloseKey(key);
+
+  EXPECT_FALSE(std::filesystem::exists(dead));
+  EXPECT_TRUE(std::filesystem::exists(alive)) << "its writer still runs";
+  EXPECT_TRUE(std::filesystem::exists(otherHive)) << "cleared when its own hive is written";
+  EXPECT_TRUE(std::filesystem::exists(unrelated));
+  EXPECT_EQ(QueryString(HKEY_LOCAL_MACHINE, "Software\\Ovelstra", "InstallDir"), "C:\\Apps");
 }
 
 TEST(Registry, DeletesLeafKeysOnly) {

@@ -80,5 +80,17 @@ TEST(PrepareInstallDirectory, RefusesAFolderWithoutWritePermission) {
   EXPECT_FALSE(fs::exists(locked + "/Ovelstra"));
 }
 
+// A folder whose name Windows forbids exists on the host, but the probe refuses it, so
+// the install never starts there and its name never reaches a command line.
+TEST(PrepareInstallDirectory, RefusesAFolderWhoseNameWindowsForbids) {
+  for (const char* name : {"Say \"hi\"", "a\" --evil \"b", "in<out", "pipe|d", "star*", "what?"}) {
+    testing_support::TempPrefix prefix;
+    const std::string host = prefix.directory() + "/drive_c/" + name;
+    fs::create_directories(host);
+    EXPECT_FALSE(PrepareInstallDirectory(std::string("C:\\") + name)) << name;
+    EXPECT_FALSE(fs::exists(host + "/Ovelstra")) << name;
+  }
+}
+
 }  // namespace
 }  // namespace wizard

@@ -4,9 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <set>
+#include <vector>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -23,6 +27,11 @@ namespace fs = std::filesystem;
 void MakeFile(const std::string& hostPath, const std::string& content = "data") {
   fs::create_directories(fs::path(hostPath).parent_path());
   std::ofstream(hostPath, std::ios::binary) << content;
+}
+
+std::string ReadHostFile(const std::string& hostPath) {
+  std::ifstream in(hostPath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::set<std::string> FindNames(const std::string& pattern) {
@@ -46,6 +55,98 @@ TEST(Files, TempPathIsTheUsersTempFolderInsideThePrefix) {
   EXPECT_TRUE(fs::is_directory(prefix.Host(expected)));
   // A buffer too small gets the size needed, terminator included.
   EXPECT_EQ(GetTempPathA(static_cast<DWORD>(expected.size()), buffer), expected.size() + 1);
+}
+
+mode_t ModeOf(const std::string& hostPath) {
+  struct stat status {};
+  EXPECT_EQ(::lstat(hostPath.c_str(), &status), 0) << hostPath;
+  return status.st_mode & 07777;
+}
+
+// No other user may reach what the installer downloads: the temporary folder is 0700,
+// also when it existed wider, and a file made in a private folder takes its privacy.
+TEST(Files, TempFolderIsPrivateAndItsNewFilesToo) {
+  TempPrefix prefix;
+  const mode_t previousMask = ::umask(022);
+  const std::string temp = prefix.Host("C:\\users\\" + win32::PrefixUserName() + "\\AppData\\Local\\Temp");
+  ::chmod(temp.c_str(), 0777);
+  char buffer[MAX_PATH];
+  const std::string tempPath(buffer, GetTempPathA(MAX_PATH, buffer));
+  EXPECT_EQ(ModeOf(temp), 0700u) << "an existing wide folder of ours is tightened";
+
+  FILE* stream = nullptr;
+  ASSERT_EQ(fopen_s(&stream, (tempPath + "ovelstra.zip").c_str(), "wb"), 0);
+  std::fclose(stream);
+  HANDLE program = CreateFileA((tempPath + "helper.exe").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(program, INVALID_HANDLE_VALUE);
+  CloseHandle(program);
+  ASSERT_TRUE(CreateDirectoryA((tempPath + "unpacked").c_str(), nullptr));
+  EXPECT_EQ(ModeOf(temp + "/ovelstra.zip"), 0600u);
+  EXPECT_EQ(ModeOf(temp + "/helper.exe"), 0700u);
+  EXPECT_EQ(ModeOf(temp + "/unpacked"), 0700u);
+
+  ASSERT_EQ(fopen_s(&stream, "C:\\shared.txt", "wb"), 0) << "a folder open to others keeps the usual bits";
+  std::fclose(stream);
+  EXPECT_EQ(ModeOf(prefix.Host("C:\\shared.txt")), 0644u);
+  ::umask(previousMask);
+}
+
+// A link where the folder should be is left alone: tightening never follows it to its target.
+TEST(Files, TempFolderLinkIsNotFollowedToItsTarget) {
+  TempPrefix prefix;
+  const std::string temp = prefix.Host("C:\\users\\" + win32::PrefixUserName() + "\\AppData\\Local\\Temp");
+  const std::string elsewhere = prefix.Host("C:\\elsewhere");
+  fs::create_directories(elsewhere);
+  ::chmod(elsewhere.c_str(), 0755);
+  fs::remove_all(temp);
+  fs::create_directory_symlink(elsewhere, temp);
+  char buffer[MAX_PATH];
+  GetTempPathA(MAX_PATH, buffer);
+  EXPECT_EQ(ModeOf(elsewhere), 0755u);
+}
+
+// The C runtime's fopen_s: modes it knows, errno and the last error as the failing open sets them.
+TEST(Files, StreamOpenFollowsTheCRuntimesModesAndErrors) {
+  TempPrefix prefix;
+  MakeFile(prefix.Host("C:\\locked.txt"), "kept");
+  ::chmod(prefix.Host("C:\\locked.txt").c_str(), 0444);
+  fs::create_directories(prefix.Host("C:\\folder"));
+  const struct {
+    const char* path;
+    const char* mode;
+    errno_t result;
+    DWORD lastError;
+  } cases[] = {
+      {"C:\\missing.txt", "rb", ENOENT, ERROR_FILE_NOT_FOUND},
+      {"C:\\nowhere\\file.txt", "wb", ENOENT, ERROR_PATH_NOT_FOUND},
+      {"C:\\locked.txt", "wb", EACCES, ERROR_ACCESS_DENIED},
+      {"C:\\locked.txt", "ab", EACCES, ERROR_ACCESS_DENIED},
+      {"C:\\folder", "rb", EACCES, ERROR_ACCESS_DENIED},
+      {"C:\\new.txt", "q", EINVAL, ERROR_INVALID_PARAMETER},
+      {"C:\\new.txt", "rx", EINVAL, ERROR_INVALID_PARAMETER},
+      {"C:\\a|b.txt", "wb", EINVAL, ERROR_INVALID_NAME},
+      {"C:\\locked.txt", "wxb", EEXIST, ERROR_FILE_EXISTS},
+  };
+  for (const auto& c : cases) {
+    SetLastError(ERROR_SUCCESS);
+    FILE* stream = nullptr;
+    EXPECT_EQ(fopen_s(&stream, c.path, c.mode), c.result) << c.path << " " << c.mode;
+    EXPECT_EQ(stream, nullptr) << c.path << " " << c.mode;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(c.lastError)) << c.path << " " << c.mode;
+  }
+  EXPECT_EQ(ReadHostFile(prefix.Host("C:\\locked.txt")), "kept");
+
+  FILE* stream = nullptr;
+  ASSERT_EQ(fopen_s(&stream, "C:\\log.txt", "ab"), 0);
+  std::fputs("one ", stream);
+  std::fclose(stream);
+  ASSERT_EQ(fopen_s(&stream, "C:\\log.txt", "a+b"), 0);
+  std::fputs("two", stream);
+  std::rewind(stream);
+  char read[16] = {};
+  EXPECT_EQ(std::fread(read, 1, sizeof read, stream), 7u);
+  EXPECT_STREQ(read, "one two");
+  std::fclose(stream);
 }
 
 TEST(Files, AttributesComeFromModeDosAttributeAndLinks) {
@@ -167,6 +268,53 @@ TEST(Files, ExistenceAndStatusCountFoldersAndReportSizes) {
   ASSERT_EQ(_stat("C:\\s", &status), 0);
   EXPECT_EQ(status.st_mode & _S_IFMT, _S_IFDIR);
   EXPECT_EQ(_stat("C:\\s\\missing", &status), -1);
+}
+
+// A failing _access or _stat leaves the last error the failing call would, not an
+// unrelated earlier one; FindFirstFileA and CreateFileA refuse forbidden names alike.
+TEST(Files, FailedStatusCallsSetTheLastError) {
+  TempPrefix prefix;
+  MakeFile(prefix.Host("C:\\s\\five.bin"), "12345");
+  struct Case {
+    const char* path;
+    int errnoValue;
+    DWORD lastError;
+  };
+  std::vector<Case> cases = {
+      {"C:\\s\\missing", ENOENT, ERROR_FILE_NOT_FOUND},
+      {"C:\\nowhere\\missing", ENOENT, ERROR_PATH_NOT_FOUND},
+      {"C:\\s\\five.bin\\inside", ENOTDIR, ERROR_PATH_NOT_FOUND},
+      {"C:\\s\\a\"b", EINVAL, ERROR_INVALID_NAME},
+      {"C:\\s\\what?", EINVAL, ERROR_INVALID_NAME},
+      {"", ENOENT, ERROR_PATH_NOT_FOUND},
+  };
+  if (::geteuid() != 0) {
+    fs::create_directories(prefix.Host("C:\\closed\\inner"));
+    ::chmod(prefix.Host("C:\\closed").c_str(), 0);
+    cases.push_back({"C:\\closed\\inner", EACCES, ERROR_ACCESS_DENIED});
+  }
+  for (const Case& c : cases) {
+    struct _stat status;
+    SetLastError(ERROR_SHARING_VIOLATION);
+    errno = 0;
+    EXPECT_EQ(_access(c.path, 0), -1) << c.path;
+    EXPECT_EQ(errno, c.errnoValue) << c.path;
+    EXPECT_EQ(GetLastError(), c.lastError) << "_access " << c.path;
+    SetLastError(ERROR_SHARING_VIOLATION);
+    errno = 0;
+    EXPECT_EQ(_stat(c.path, &status), -1) << c.path;
+    EXPECT_EQ(errno, c.errnoValue) << c.path;
+    EXPECT_EQ(GetLastError(), c.lastError) << "_stat " << c.path;
+  }
+  ::chmod(prefix.Host("C:\\closed").c_str(), 0700);
+
+  WIN32_FIND_DATAA data;
+  EXPECT_EQ(FindFirstFileA("C:\\s|t\\*", &data), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME));
+  EXPECT_EQ(CreateFileA("C:\\s\\<new>", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME));
+  EXPECT_FALSE(CreateDirectoryA("C:\\s\\\"quoted\"", nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME));
 }
 
 TEST(Files, DiskFreeSpaceIsTheVolumesOfAnExistingFolder) {

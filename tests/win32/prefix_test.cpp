@@ -48,6 +48,40 @@ TEST(Prefix, MapsWindowsPathsOntoTheHost) {
   }
 }
 
+// A name Windows forbids maps nowhere, whichever component holds it; a search
+// pattern may carry * and ? in its last component only.
+TEST(Prefix, RefusesNamesWindowsForbids) {
+  TempPrefix prefix;
+  const std::string c = prefix.directory() + "/drive_c";
+  const struct {
+    const char* windows;
+    win32::PathUse use;
+    std::string host;
+  } cases[] = {
+      {"C:\\Say \"hi\"\\Ovelstra", win32::PathUse::Name, ""},
+      {"C:\\a\" --evil \"\\Ovelstra.exe", win32::PathUse::Name, ""},
+      {"C:\\in<out", win32::PathUse::Name, ""},
+      {"C:\\in>out\\x", win32::PathUse::Name, ""},
+      {"C:\\pipe|d", win32::PathUse::Name, ""},
+      {"C:\\star*", win32::PathUse::Name, ""},
+      {"C:\\what?", win32::PathUse::Name, ""},
+      {"C:\\line\rbreak", win32::PathUse::Name, ""},
+      {"C:\\tab\there", win32::PathUse::Name, ""},
+      {"Z:\\tmp\\a\"b", win32::PathUse::Name, ""},
+      {"sub\\a|b", win32::PathUse::Name, ""},
+      {"C:\\Apps\\*.*", win32::PathUse::Pattern, c + "/Apps/*.*"},
+      {"C:\\Apps\\file?.txt", win32::PathUse::Pattern, c + "/Apps/file?.txt"},
+      {"C:\\Ap*s\\file.txt", win32::PathUse::Pattern, ""},
+      {"C:\\Apps\\a\"b*", win32::PathUse::Pattern, ""},
+      {"C:\\Apps (x86)\\it's [ok] & fine; #1 ~ {x} = 100%", win32::PathUse::Name,
+       c + "/Apps (x86)/it's [ok] & fine; #1 ~ {x} = 100%"},
+  };
+  for (const auto& mapping : cases) {
+    EXPECT_EQ(win32::HostPath(mapping.windows, mapping.use), mapping.host) << mapping.windows;
+    EXPECT_EQ(win32::HoldsForbiddenName(mapping.windows, mapping.use), mapping.host.empty()) << mapping.windows;
+  }
+}
+
 TEST(Prefix, RootedPathWithoutDriveUsesTheWorkingDirectorysDrive) {
   TempPrefix prefix;
   const auto previous = std::filesystem::current_path();

@@ -7,9 +7,12 @@
 namespace win32 {
 namespace {
 
+// Handle values count up and are never reused, so a stale handle never reaches a newer
+// object that happens to live at the same address. Multiples of 4, as on Windows.
 struct HandleTable {
   std::mutex mutex;
   std::unordered_map<HANDLE, std::unique_ptr<KernelObject>> objects;
+  ULONG_PTR next = 0x1000;
 };
 
 HandleTable& Table() {
@@ -20,9 +23,10 @@ HandleTable& Table() {
 }  // namespace
 
 HANDLE RegisterHandle(std::unique_ptr<KernelObject> object) {
-  HANDLE handle = object.get();
   HandleTable& table = Table();
   std::lock_guard lock(table.mutex);
+  HANDLE handle = reinterpret_cast<HANDLE>(table.next);
+  table.next += 4;
   table.objects.emplace(handle, std::move(object));
   return handle;
 }

@@ -1,4 +1,5 @@
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -26,17 +27,35 @@ std::string DefaultPrefixDirectory() {
   return std::string(home) + "/.local/share/ovelstra-prefix";
 }
 
+fs::path TempFolderOf(const std::string& prefix) {
+  return fs::path(prefix) / "drive_c" / "users" / PrefixUserName() / "AppData/Local/Temp";
+}
+
+// Only a real folder of ours is tightened: a link is never followed to change its target.
+void KeepPrivate(const fs::path& folder) {
+  struct stat status {};
+  if (::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return;
+  if (status.st_uid == ::geteuid() && (status.st_mode & 07777) != S_IRWXU) ::chmod(folder.c_str(), S_IRWXU);
+}
+
 void CreatePrefixFolders(const std::string& prefix) {
   std::error_code ignored;
   const fs::path driveC = fs::path(prefix) / "drive_c";
   for (const char* folder : {"Program Files", "Program Files (x86)", "windows/temp", "users/Public/Desktop"}) {
     fs::create_directories(driveC / folder, ignored);
   }
-  fs::create_directories(driveC / "users" / PrefixUserName() / "AppData/Local/Temp", ignored);
+  fs::create_directories(TempFolderOf(prefix), ignored);
+  KeepPrivate(TempFolderOf(prefix));
   fs::create_directories(driveC / "users" / PrefixUserName() / "Desktop", ignored);
 }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool ForbiddenInNames(char c, bool wildcardAllowed) {
+  if (static_cast<unsigned char>(c) < 0x20) return true;
+  if (c == '*' || c == '?') return !wildcardAllowed;
+  return c == '"' || c == '<' || c == '>' || c == '|';
+}
 
 bool HasDriveLetter(std::string_view path) {
   return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
@@ -102,8 +121,26 @@ std::string PrefixDirectory() {
   return prefix;
 }
 
-std::string HostPath(std::string_view windowsPath) {
-  if (windowsPath.empty()) return "";
+std::string PrefixTempFolder() {
+  const std::string prefix = PrefixDirectory();
+  const fs::path folder = TempFolderOf(prefix);
+  std::error_code ignored;
+  fs::create_directories(folder, ignored);
+  KeepPrivate(folder);
+  return folder.string();
+}
+
+bool HoldsForbiddenName(std::string_view windowsPath, PathUse use) {
+  std::size_t lastComponent = windowsPath.size();
+  while (lastComponent > 0 && !IsSeparator(windowsPath[lastComponent - 1])) --lastComponent;
+  for (std::size_t i = 0; i < windowsPath.size(); ++i) {
+    if (ForbiddenInNames(windowsPath[i], use == PathUse::Pattern && i >= lastComponent)) return true;
+  }
+  return false;
+}
+
+std::string HostPath(std::string_view windowsPath, PathUse use) {
+  if (windowsPath.empty() || HoldsForbiddenName(windowsPath, use)) return "";
   if (windowsPath.size() >= 2 && IsSeparator(windowsPath[0]) && IsSeparator(windowsPath[1])) return "";
   if (HasDriveLetter(windowsPath)) {
     std::string_view rest = windowsPath.substr(2);

@@ -5,6 +5,7 @@
 
 #include "host_path.h"
 #include "missing_path.h"
+#include "new_file_mode.h"
 #include "win32/errors.h"
 #include "win32/files.h"
 
@@ -34,7 +35,7 @@ BOOL WINAPI DeleteFileA(LPCSTR lpFileName) {
 BOOL WINAPI CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES) {
   const std::string host = win32::HostPathOrError(lpPathName);
   if (host.empty()) return FALSE;
-  return ::mkdir(host.c_str(), 0777) == 0 ? TRUE : Failed(host);
+  return ::mkdir(host.c_str(), win32::ModeInFolder(host, 0777)) == 0 ? TRUE : Failed(host);
 }
 
 BOOL WINAPI RemoveDirectoryA(LPCSTR lpPathName) {

@@ -13,6 +13,8 @@
 #include "dos_attributes.h"
 #include "host_path.h"
 #include "missing_path.h"
+#include "new_file_mode.h"
+#include "share_modes.h"
 #include "win32/errors.h"
 #include "win32/files.h"
 #include "win32/handles.h"
@@ -21,9 +23,10 @@ namespace win32 {
 namespace {
 
 struct OpenFile : KernelObject {
-  explicit OpenFile(int descriptor) : fd(descriptor) {}
+  OpenFile(int descriptor, DataAccess granted) : fd(descriptor), access(granted) {}
   ~OpenFile() override { ::close(fd); }
   int fd;
+  DataAccess access;
 };
 
 // Windows runs a file by its extension; the host needs execute bits. A new ".exe"
@@ -44,20 +47,18 @@ OpenFile* FileOf(HANDLE handle) {
   return file;
 }
 
-// Overlapped I/O is not part of the stand-in.
-OpenFile* SynchronousFileOf(HANDLE handle, LPOVERLAPPED overlapped) {
+// Overlapped I/O is not part of the stand-in; a handle reads or writes only as it was opened to.
+OpenFile* SynchronousFileOf(HANDLE handle, LPOVERLAPPED overlapped, bool DataAccess::*needed) {
   if (overlapped != nullptr) {
     SetLastError(ERROR_NOT_SUPPORTED);
     return nullptr;
   }
-  return FileOf(handle);
-}
-
-int AccessFlags(DWORD desiredAccess) {
-  const bool read = (desiredAccess & GENERIC_READ) != 0;
-  const bool write = (desiredAccess & GENERIC_WRITE) != 0;
-  if (read && write) return O_RDWR;
-  return write ? O_WRONLY : O_RDONLY;
+  OpenFile* file = FileOf(handle);
+  if (file != nullptr && !(file->access.*needed)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  return file;
 }
 
 // -1 for a disposition Win32 does not know.
@@ -115,24 +116,6 @@ bool ApplyAttributes(int fd, const std::string& hostPath, DWORD attributes, bool
   return StoreAttributes(hostPath, attributes);
 }
 
-flock WholeFile(short type) {
-  flock lock{};
-  lock.l_type = type;
-  lock.l_whence = SEEK_SET;
-  return lock;
-}
-
-// True when another open holds the file against writers.
-bool HeldAgainstWriters(int fd) {
-  flock probe = WholeFile(F_WRLCK);
-  return ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
-}
-
-bool KeepWritersOut(int fd) {
-  flock lock = WholeFile(F_RDLCK);
-  return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
-}
-
 constexpr std::int64_t kEpochDifference = 116444736000000000LL;  // 1601-01-01 to 1970-01-01 in 100 ns
 constexpr std::int64_t kTicksPerSecond = 10000000LL;
 
@@ -178,9 +161,11 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
     return INVALID_HANDLE_VALUE;
   }
   // Truncation waits until the sharing check has passed.
-  const int flags = AccessFlags(dwDesiredAccess) | (disposition & ~O_TRUNC) | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
+  const int flags = (disposition & ~O_TRUNC) | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
   const bool replaces = dwCreationDisposition == CREATE_ALWAYS || !existing.exists;
-  const int fd = ::open(hostPath.c_str(), flags, CreationMode(hostPath));
+  const DataAccess access{(dwDesiredAccess & GENERIC_READ) != 0, ChangesData(dwDesiredAccess, dwCreationDisposition)};
+  bool canMark = true;
+  const int fd = OpenForAccess(hostPath, flags, ModeInFolder(hostPath, CreationMode(hostPath)), access, canMark);
   if (fd < 0 && errno == EEXIST) {
     SetLastError(ERROR_FILE_EXISTS);
     return INVALID_HANDLE_VALUE;
@@ -189,15 +174,9 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
     SetLastErrorForPath(hostPath, errno);
     return INVALID_HANDLE_VALUE;
   }
-  auto file = std::make_unique<OpenFile>(fd);
-  if ((dwDesiredAccess & GENERIC_WRITE) != 0 && HeldAgainstWriters(fd)) {
-    SetLastError(ERROR_SHARING_VIOLATION);
-    return INVALID_HANDLE_VALUE;
-  }
-  if ((dwDesiredAccess & GENERIC_READ) != 0 && (dwShareMode & FILE_SHARE_WRITE) == 0 && !KeepWritersOut(fd)) {
-    SetLastError(ERROR_SHARING_VIOLATION);
-    return INVALID_HANDLE_VALUE;
-  }
+  auto file = std::make_unique<OpenFile>(
+      fd, DataAccess{(dwDesiredAccess & GENERIC_READ) != 0, (dwDesiredAccess & GENERIC_WRITE) != 0});
+  if (!ClaimShareMode(fd, access, dwShareMode, canMark)) return INVALID_HANDLE_VALUE;
   if ((disposition & O_TRUNC) != 0 && existing.exists && !Empty(fd) && ::ftruncate(fd, 0) != 0) {
     SetLastErrorFromErrno();
     return INVALID_HANDLE_VALUE;
@@ -213,7 +192,7 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
 BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
                      LPOVERLAPPED lpOverlapped) {
   if (lpNumberOfBytesRead) *lpNumberOfBytesRead = 0;
-  win32::OpenFile* file = win32::SynchronousFileOf(hFile, lpOverlapped);
+  win32::OpenFile* file = win32::SynchronousFileOf(hFile, lpOverlapped, &win32::DataAccess::reads);
   if (file == nullptr) return FALSE;
   ssize_t read;
   do {
@@ -230,7 +209,7 @@ BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, 
 BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDWORD lpNumberOfBytesWritten,
                       LPOVERLAPPED lpOverlapped) {
   if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = 0;
-  win32::OpenFile* file = win32::SynchronousFileOf(hFile, lpOverlapped);
+  win32::OpenFile* file = win32::SynchronousFileOf(hFile, lpOverlapped, &win32::DataAccess::writes);
   if (file == nullptr) return FALSE;
   const auto* bytes = static_cast<const char*>(lpBuffer);
   DWORD written = 0;

@@ -11,26 +11,38 @@
 
 using win32::HostPathOrError;
 
+namespace {
+
+// The C runtime's calls fail with errno set and leave the last error of the system call
+// that failed under them.
+int FailedOnPath(const std::string& host, int errnoValue) {
+  win32::SetLastErrorForPath(host, errnoValue);
+  errno = errnoValue;
+  return -1;
+}
+
+// A path that maps nowhere: its last error is set already.
+int FailedMapping() {
+  errno = win32::ErrnoForRefusedPath();
+  return -1;
+}
+
+}  // namespace
+
 int _access(const char* path, int mode) {
   const std::string host = HostPathOrError(path);
-  if (host.empty()) {
-    errno = ENOENT;
-    return -1;
-  }
+  if (host.empty()) return FailedMapping();
   int hostMode = F_OK;
   if (mode & 2) hostMode |= W_OK;
   if (mode & 4) hostMode |= R_OK;
-  return ::access(host.c_str(), hostMode) == 0 ? 0 : -1;
+  return ::access(host.c_str(), hostMode) == 0 ? 0 : FailedOnPath(host, errno);
 }
 
 int _stat(const char* path, struct _stat* buffer) {
   const std::string host = HostPathOrError(path);
-  if (host.empty()) {
-    errno = ENOENT;
-    return -1;
-  }
+  if (host.empty()) return FailedMapping();
   struct stat status;
-  if (::stat(host.c_str(), &status) != 0) return -1;
+  if (::stat(host.c_str(), &status) != 0) return FailedOnPath(host, errno);
   buffer->st_mode = static_cast<unsigned short>((S_ISDIR(status.st_mode) ? _S_IFDIR : _S_IFREG) | (status.st_mode & 0777));
   buffer->st_nlink = static_cast<short>(status.st_nlink);
   buffer->st_size = static_cast<long>(status.st_size);
@@ -70,12 +82,4 @@ BOOL WINAPI SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes) {
     }
   }
   return win32::StoreAttributes(host, dwFileAttributes) ? TRUE : FALSE;
-}
-
-errno_t fopen_s(FILE** stream, const char* fileName, const char* mode) {
-  *stream = nullptr;
-  const std::string host = HostPathOrError(fileName);
-  if (host.empty()) return ENOENT;
-  *stream = std::fopen(host.c_str(), mode);
-  return *stream ? 0 : errno;
 }

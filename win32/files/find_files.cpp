@@ -65,7 +65,7 @@ bool NextMatch(FindSearch& search, WIN32_FIND_DATAA& data) {
 }  // namespace
 
 HANDLE WINAPI FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileData) {
-  const std::string host = win32::HostPathOrError(lpFileName);
+  const std::string host = win32::HostPathOrError(lpFileName, win32::PathUse::Pattern);
   if (host.empty()) return INVALID_HANDLE_VALUE;
   const std::size_t slash = host.rfind('/');
   std::string directoryPath = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);

@@ -4,17 +4,15 @@
 
 #include <cerrno>
 
+#include "host_path.h"
 #include "win32/errors.h"
 
 namespace win32 {
 namespace {
 
-bool ParentIsDirectory(std::string hostPath) {
-  while (hostPath.size() > 1 && hostPath.back() == '/') hostPath.pop_back();
-  const std::size_t slash = hostPath.rfind('/');
-  const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : hostPath.substr(0, slash);
+bool ParentIsDirectory(const std::string& hostPath) {
   struct stat status;
-  return ::stat(parent.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  return ::stat(HostFolderOf(hostPath).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 }  // namespace

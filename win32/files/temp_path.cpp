@@ -6,7 +6,7 @@
 #include "win32/prefix.h"
 
 DWORD WINAPI GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer) {
-  win32::PrefixDirectory();
+  win32::PrefixTempFolder();
   const std::string path = "C:\\users\\" + win32::PrefixUserName() + "\\AppData\\Local\\Temp\\";
   const auto length = static_cast<DWORD>(path.size());
   if (lpBuffer == nullptr || nBufferLength <= length) return length + 1;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "hive_temporaries.h"
 #include "win32/errors.h"
 #include "win32/prefix.h"
 
@@ -92,15 +93,28 @@ LONG WriteFailure(int errnoValue) {
   return (errnoValue == EACCES || errnoValue == EPERM || errnoValue == EROFS) ? ERROR_ACCESS_DENIED : ERROR_CANTWRITE;
 }
 
+// The replacement keeps the hive's owner and mode, whoever writes it (a root writer
+// must not take a user's hive from them).
+bool TakeOverOwnerAndMode(int descriptor, const std::string& path) {
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) != 0) return ::fchmod(descriptor, 0644) == 0;
+  struct stat copy {};
+  if (::fstat(descriptor, &copy) != 0) return false;
+  if ((copy.st_uid != existing.st_uid || copy.st_gid != existing.st_gid) &&
+      ::fchown(descriptor, existing.st_uid, existing.st_gid) != 0) {
+    return false;
+  }
+  return ::fchmod(descriptor, existing.st_mode & 07777) == 0;
+}
+
 // Writes the hive beside its file and renames it over the file.
 LONG SaveHive(const std::string& path, const Hive& hive) {
-  std::string temporary = path + ".XXXXXX";
+  ClearStaleTemporaries(path);
+  std::string temporary = TemporaryTemplate(path);
   const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (descriptor < 0) return WriteFailure(errno);
-  struct stat existing {};
-  const mode_t mode = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
-  const bool written =
-      WriteAll(descriptor, hive.ToText()) && ::fchmod(descriptor, mode) == 0 && ::fsync(descriptor) == 0;
+  const bool written = WriteAll(descriptor, hive.ToText()) && TakeOverOwnerAndMode(descriptor, path) &&
+                       ::fsync(descriptor) == 0;
   const int writeErrno = errno;
   ::close(descriptor);
   if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {

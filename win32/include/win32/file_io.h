@@ -1,11 +1,26 @@
 // kernel32: handle-based file I/O (CreateFileA, ReadFile, WriteFile, file
 // pointers, sizes and times) and the DOS/local time conversions.
 //
-// Sharing: an open for reading whose share mode leaves out FILE_SHARE_WRITE
-// takes an open-file-description read lock on the whole file, and a stand-in
-// open for writing is refused with ERROR_SHARING_VIOLATION while such a lock
-// is held elsewhere. The lock is advisory: it keeps out writers that go
-// through this layer, not other programs.
+// Sharing, as on Windows: CreateFileA and fopen_s check each open against
+// every other open of the same file made through the stand-in, in this process
+// or another. An open that reads (GENERIC_READ) is refused while another open
+// leaves out FILE_SHARE_READ, one that writes (GENERIC_WRITE, or a disposition
+// that truncates) while another leaves out FILE_SHARE_WRITE; and an open that
+// leaves out a share flag is refused while another open does what it denies.
+// A refusal is ERROR_SHARING_VIOLATION and changes nothing (no truncation).
+// An open that neither reads nor writes takes no part. The bookkeeping is
+// open-file-description locks on marker bytes past any data, so it lasts
+// exactly as long as the handle or stream.
+// Not enforced: the locks are advisory, so a process that writes the file
+// with plain POSIX calls (even this one, outside the stand-in) is not kept out;
+// FILE_SHARE_DELETE is not kept: deleting or renaming over a held file is
+// allowed, and the holder keeps reading the data it opened; a writer of a file
+// its owner may write but not read carries no marks (it is still checked).
+//
+// New files: a file the call creates takes its folder's privacy: in a folder
+// that grants its group no access it gets no group bits, in one that grants
+// others none no other bits (so 0600, or 0700 for a program, in a 0700 folder),
+// as a Windows file inherits its folder's access list. The umask applies too.
 //
 // Links: with FILE_FLAG_OPEN_REPARSE_POINT a symbolic link in the last path
 // component is never followed; the open fails with ERROR_CANT_RESOLVE_FILENAME.
@@ -49,6 +64,7 @@ typedef LARGE_INTEGER* PLARGE_INTEGER;
 struct OVERLAPPED;
 typedef OVERLAPPED* LPOVERLAPPED;
 
+// A handle reads and writes only as dwDesiredAccess allows (else ERROR_ACCESS_DENIED).
 // dwFlagsAndAttributes: FILE_ATTRIBUTE_* bits apply to a file that the call
 // creates (read-only makes it 0444, its handle stays writable); FILE_FLAG_*
 // bits as above. Overlapped I/O and templates are not supported.

@@ -30,7 +30,8 @@ struct WIN32_FIND_DATAA {
 };
 typedef WIN32_FIND_DATAA* LPWIN32_FIND_DATAA;
 
-// The temporary directory of the prefix's user, ending in "\". Returns the length
+// The temporary directory of the prefix's user, ending in "\", made when missing and
+// kept private to that user (0700, see PrefixTempFolder). Returns the length
 // written (without the terminator), or the size needed (with it) when the buffer is too small.
 DWORD WINAPI GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer);
 
@@ -52,7 +53,10 @@ BOOL WINAPI GetDiskFreeSpaceExA(LPCSTR lpDirectoryName, PULARGE_INTEGER lpFreeBy
 void WINAPI Sleep(DWORD dwMilliseconds);
 
 // The C runtime's existence/permission test and file status, on Windows paths.
-// Both return 0 on success and -1 with errno set on failure.
+// Both return 0 on success and -1 with errno set on failure, and then also the last
+// error as the failing call sets it: ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND (a
+// folder on the way is missing or is a file), ERROR_ACCESS_DENIED, ERROR_INVALID_NAME
+// (a name Windows forbids, errno EINVAL). Success leaves the last error alone.
 #define _S_IFMT 0xF000
 #define _S_IFDIR 0x4000
 #define _S_IFREG 0x8000
@@ -66,6 +70,13 @@ struct _stat {
 int _access(const char* path, int mode);
 int _stat(const char* path, struct _stat* buffer);
 
-// The C runtime's secure fopen: opens a Windows path; 0 or an errno value.
+// The C runtime's secure fopen: opens a Windows path; 0 or an errno value (errno and
+// the last error set too). Modes "r", "w", "a" with "+", "b", "t", and "x" after "w".
+// As the C runtime's secure open, the stream shares reading when it only reads
+// and nothing when it writes; sharing is checked as for CreateFileA (file_io.h),
+// and a refusal is EACCES with ERROR_SHARING_VIOLATION, before anything is
+// truncated. A read-only file refuses writers (EACCES, ERROR_ACCESS_DENIED) even
+// for root; a new file takes its folder's privacy as with CreateFileA.
+// CreateDirectoryA's new folders take their parent's privacy the same way.
 typedef int errno_t;
 errno_t fopen_s(FILE** stream, const char* fileName, const char* mode);
