@@ -1,15 +1,58 @@
 #include "file_download.h"
 
+#include <algorithm>
+
+#include "free_space.h"
 #include "install.h"
+#include "install_limits.h"
 #include "transfer_options.h"
 #include "winapi.h"
 
 namespace {
 
+constexpr char kStalledText[] = "mirror stalled";
+constexpr char kTooLargeText[] = "archive larger than allowed";
+constexpr char kNoSpaceText[] = "not enough disk space";
+// Free space is asked again after at most this many bytes written.
+constexpr std::uint64_t kSpaceCheckInterval = 1 << 20;
+
+// The folder holding the target, with its separator; "." for a bare file name.
+std::string FolderOf(const std::string& path) {
+  const std::size_t separator = path.find_last_of("\\/");
+  return separator == std::string::npos ? std::string(".") : path.substr(0, separator + 1);
+}
+
+// Whether `size` more bytes may be written, asking the volume when the bytes allowed
+// since the last question do not cover them. An unanswered question leaves the
+// verdict to the file writes themselves.
+bool LeavesReserveFree(FileSink& sink, std::uint64_t size) {
+  if (size <= sink.writableBeforeSpaceCheck) return true;
+  const std::optional<std::uint64_t> freeBytes = engine::FreeBytesOnVolumeOf(sink.targetFolder);
+  if (!freeBytes) {
+    sink.writableBeforeSpaceCheck = std::max(size, kSpaceCheckInterval);
+    return true;
+  }
+  const std::uint64_t reserve = engine::CurrentInstallLimits().freeSpaceReserveBytes;
+  if (*freeBytes < reserve || *freeBytes - reserve < size) return false;
+  sink.writableBeforeSpaceCheck = std::max(size, std::min(*freeBytes - reserve, kSpaceCheckInterval));
+  return true;
+}
+
+size_t Refuse(FileSink& sink, WriteRefusal refusal) {
+  sink.refusal = refusal;
+  return CURL_WRITEFUNC_ERROR;
+}
+
 size_t WriteToFile(char* data, size_t itemSize, size_t itemCount, void* sinkPointer) {
   auto* sink = static_cast<FileSink*>(sinkPointer);
-  if (!sink->file && fopen_s(&sink->file, sink->targetPath, "wb") != 0) return static_cast<size_t>(-1);
-  return std::fwrite(data, itemSize, itemCount, sink->file);
+  const std::uint64_t size = static_cast<std::uint64_t>(itemSize) * itemCount;
+  if (sink->written + size > engine::CurrentInstallLimits().maxArchiveBytes) return Refuse(*sink, WriteRefusal::kTooLarge);
+  if (!LeavesReserveFree(*sink, size)) return Refuse(*sink, WriteRefusal::kNoSpace);
+  if (!sink->file && fopen_s(&sink->file, sink->targetPath, "wb") != 0) return CURL_WRITEFUNC_ERROR;
+  const size_t stored = std::fwrite(data, itemSize, itemCount, sink->file);
+  sink->written += size;
+  sink->writableBeforeSpaceCheck -= size;
+  return stored;
 }
 
 int ReportProgress(void*, curl_off_t total, curl_off_t current, curl_off_t, curl_off_t) {
@@ -19,11 +62,36 @@ int ReportProgress(void*, curl_off_t total, curl_off_t current, curl_off_t, curl
   return 0;
 }
 
+// A new socket is about to connect; a time-out from here on is one of connecting.
+int MarkConnecting(void* downloadPointer, curl_socket_t, curlsocktype) {
+  static_cast<FileDownload*>(downloadPointer)->connected = false;
+  return CURL_SOCKOPT_OK;
+}
+
+// The request is about to be sent: a time-out from here on is a stall.
+int MarkConnected(void* downloadPointer, char*, char*, int, int) {
+  static_cast<FileDownload*>(downloadPointer)->connected = true;
+  return CURL_PREREQFUNC_OK;
+}
+
+void SetBounds(FileDownload& download) {
+  CURL* handle = download.handle;
+  engine::SetStallLimit(handle);
+  // An announced size above the limit is refused before any byte is written.
+  curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE,
+                   static_cast<curl_off_t>(engine::CurrentInstallLimits().maxArchiveBytes));
+  curl_easy_setopt(handle, CURLOPT_SOCKOPTFUNCTION, MarkConnecting);
+  curl_easy_setopt(handle, CURLOPT_SOCKOPTDATA, &download);
+  curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, MarkConnected);
+  curl_easy_setopt(handle, CURLOPT_PREREQDATA, &download);
+}
+
 void SetDownloadOptions(FileDownload& download, const char* url) {
   CURL* handle = download.handle;
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, WriteToFile);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &download.fileSink);
   engine::SetVerifiedTransferOptions(handle);
+  SetBounds(download);
   curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, 3000L);
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(handle, CURLOPT_TCP_KEEPALIVE, 1L);
@@ -34,22 +102,38 @@ void SetDownloadOptions(FileDownload& download, const char* url) {
   curl_easy_setopt(handle, CURLOPT_URL, url);
 }
 
+std::string FailureText(CURLcode result, const FileDownload& download) {
+  switch (download.fileSink.refusal) {
+    case WriteRefusal::kTooLarge: return kTooLargeText;
+    case WriteRefusal::kNoSpace: return kNoSpaceText;
+    case WriteRefusal::kNone: break;
+  }
+  if (result == CURLE_FILESIZE_EXCEEDED) return kTooLargeText;
+  if (result == CURLE_OPERATION_TIMEDOUT && download.connected) return kStalledText;
+  return curl_easy_strerror(result);
+}
+
 }  // namespace
 
 int DownloadToFile(const char* url, const char* targetPath, std::string& errorText) {
   FileDownload download;
   download.handle = curl_easy_init();
   download.fileSink.targetPath = targetPath;
+  download.fileSink.targetFolder = FolderOf(targetPath);
   SetDownloadOptions(download, url);
   const CURLcode result = curl_easy_perform(download.handle);
   int outcome = 0;
   if (result != CURLE_OK) {
-    errorText = curl_easy_strerror(result);
+    errorText = FailureText(result, download);
     std::fprintf(stderr, "curl_easy_perform() failed: %s\n", errorText.c_str());
     outcome = -1;
   }
   curl_easy_cleanup(download.handle);
-  if (download.fileSink.file) std::fclose(download.fileSink.file);
+  if (download.fileSink.file) {
+    std::fclose(download.fileSink.file);
+    // Nothing half-downloaded stays behind.
+    if (outcome != 0) DeleteFileA(targetPath);
+  }
   Sleep(1000);
   return outcome;
 }

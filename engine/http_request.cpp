@@ -50,6 +50,7 @@ CURLcode PerformRequest(HttpRequest request) {
   if (headers) curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
   SetBody(handle, request);
   engine::SetVerifiedTransferOptions(handle);
+  engine::SetStallLimit(handle);
   curl_easy_setopt(handle, CURLOPT_VERBOSE, 1L);
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, CollectResponse);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, request.response);
