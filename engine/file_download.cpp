@@ -38,60 +38,70 @@ bool LeavesReserveFree(FileSink& sink, std::uint64_t size) {
   return true;
 }
 
-size_t Refuse(FileSink& sink, WriteRefusal refusal) {
-  sink.refusal = refusal;
+size_t Refuse(FileDownload& download, DownloadRefusal refusal) {
+  download.refusal = refusal;
   return CURL_WRITEFUNC_ERROR;
 }
 
-size_t WriteToFile(char* data, size_t itemSize, size_t itemCount, void* sinkPointer) {
-  auto* sink = static_cast<FileSink*>(sinkPointer);
+size_t WriteToFile(char* data, size_t itemSize, size_t itemCount, void* downloadPointer) {
+  auto& download = *static_cast<FileDownload*>(downloadPointer);
+  FileSink& sink = download.fileSink;
   const std::uint64_t size = static_cast<std::uint64_t>(itemSize) * itemCount;
-  if (sink->written + size > engine::CurrentInstallLimits().maxArchiveBytes) return Refuse(*sink, WriteRefusal::kTooLarge);
-  if (!LeavesReserveFree(*sink, size)) return Refuse(*sink, WriteRefusal::kNoSpace);
-  if (!sink->file && fopen_s(&sink->file, sink->targetPath, "wb") != 0) return CURL_WRITEFUNC_ERROR;
-  const size_t stored = std::fwrite(data, itemSize, itemCount, sink->file);
-  sink->written += size;
-  sink->writableBeforeSpaceCheck -= size;
+  if (sink.written + size > engine::CurrentInstallLimits().maxArchiveBytes) {
+    return Refuse(download, DownloadRefusal::kTooLarge);
+  }
+  if (!LeavesReserveFree(sink, size)) return Refuse(download, DownloadRefusal::kNoSpace);
+  if (!sink.file && fopen_s(&sink.file, sink.targetPath, "wb") != 0) return CURL_WRITEFUNC_ERROR;
+  const size_t stored = std::fwrite(data, itemSize, itemCount, sink.file);
+  sink.written += size;
+  sink.writableBeforeSpaceCheck -= size;
   return stored;
 }
 
-int ReportProgress(void*, curl_off_t total, curl_off_t current, curl_off_t, curl_off_t) {
+// Judged over whole windows rather than libcurl's few-second average, which a mirror
+// sending a burst now and then keeps above the rate for ever. A new window begins
+// when one has passed with enough bytes.
+bool Stalled(StallWindow& window, std::uint64_t written) {
+  const engine::InstallLimits& limits = engine::CurrentInstallLimits();
+  const auto now = std::chrono::steady_clock::now();
+  if (!window.started || now - window.start < std::chrono::seconds(limits.stallSeconds)) return false;
+  const auto needed = static_cast<std::uint64_t>(limits.stallBytesPerSecond) * static_cast<std::uint64_t>(limits.stallSeconds);
+  if (written - window.writtenAtStart < needed) return true;
+  window.start = now;
+  window.writtenAtStart = written;
+  return false;
+}
+
+// A connection is made (or reused) and the request is about to be sent.
+int StartStallWindow(void* downloadPointer, char*, char*, int, int) {
+  auto& download = *static_cast<FileDownload*>(downloadPointer);
+  if (!download.stallWindow.started) {
+    download.stallWindow = {true, std::chrono::steady_clock::now(), download.fileSink.written};
+  }
+  return CURL_PREREQFUNC_OK;
+}
+
+// libcurl calls it about once a second even while nothing arrives.
+int ReportProgress(void* downloadPointer, curl_off_t total, curl_off_t current, curl_off_t, curl_off_t) {
+  auto& download = *static_cast<FileDownload*>(downloadPointer);
+  if (Stalled(download.stallWindow, download.fileSink.written)) {
+    download.refusal = DownloadRefusal::kStalled;
+    return 1;
+  }
   if (total > 0 && current > 0) {
     Install::Instance().ReportDownloadProgress(static_cast<int>(static_cast<double>(current) * 100.0 / static_cast<double>(total)));
   }
   return 0;
 }
 
-// A new socket is about to connect; a time-out from here on is one of connecting.
-int MarkConnecting(void* downloadPointer, curl_socket_t, curlsocktype) {
-  static_cast<FileDownload*>(downloadPointer)->connected = false;
-  return CURL_SOCKOPT_OK;
-}
-
-// The request is about to be sent: a time-out from here on is a stall.
-int MarkConnected(void* downloadPointer, char*, char*, int, int) {
-  static_cast<FileDownload*>(downloadPointer)->connected = true;
-  return CURL_PREREQFUNC_OK;
-}
-
-void SetBounds(FileDownload& download) {
-  CURL* handle = download.handle;
-  engine::SetStallLimit(handle);
-  // An announced size above the limit is refused before any byte is written.
-  curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE,
-                   static_cast<curl_off_t>(engine::CurrentInstallLimits().maxArchiveBytes));
-  curl_easy_setopt(handle, CURLOPT_SOCKOPTFUNCTION, MarkConnecting);
-  curl_easy_setopt(handle, CURLOPT_SOCKOPTDATA, &download);
-  curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, MarkConnected);
-  curl_easy_setopt(handle, CURLOPT_PREREQDATA, &download);
-}
-
 void SetDownloadOptions(FileDownload& download, const char* url) {
   CURL* handle = download.handle;
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, WriteToFile);
-  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &download.fileSink);
+  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &download);
   engine::SetVerifiedTransferOptions(handle);
-  SetBounds(download);
+  // An announced size above the limit is refused before any byte is written.
+  curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE,
+                   static_cast<curl_off_t>(engine::CurrentInstallLimits().maxArchiveBytes));
   curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, 3000L);
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(handle, CURLOPT_TCP_KEEPALIVE, 1L);
@@ -99,17 +109,20 @@ void SetDownloadOptions(FileDownload& download, const char* url) {
   curl_easy_setopt(handle, CURLOPT_TCP_KEEPINTVL, 60L);
   curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, ReportProgress);
+  curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &download);
+  curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, StartStallWindow);
+  curl_easy_setopt(handle, CURLOPT_PREREQDATA, &download);
   curl_easy_setopt(handle, CURLOPT_URL, url);
 }
 
 std::string FailureText(CURLcode result, const FileDownload& download) {
-  switch (download.fileSink.refusal) {
-    case WriteRefusal::kTooLarge: return kTooLargeText;
-    case WriteRefusal::kNoSpace: return kNoSpaceText;
-    case WriteRefusal::kNone: break;
+  switch (download.refusal) {
+    case DownloadRefusal::kStalled: return kStalledText;
+    case DownloadRefusal::kTooLarge: return kTooLargeText;
+    case DownloadRefusal::kNoSpace: return kNoSpaceText;
+    case DownloadRefusal::kNone: break;
   }
   if (result == CURLE_FILESIZE_EXCEEDED) return kTooLargeText;
-  if (result == CURLE_OPERATION_TIMEDOUT && download.connected) return kStalledText;
   return curl_easy_strerror(result);
 }
 

@@ -1,7 +1,6 @@
 #include "transfer_options.h"
 
 #include "endpoints.h"
-#include "install_limits.h"
 
 namespace engine {
 
@@ -14,12 +13,6 @@ void SetVerifiedTransferOptions(CURL* handle) {
   curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kRedirectLimit);
   curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-}
-
-void SetStallLimit(CURL* handle) {
-  const InstallLimits& limits = CurrentInstallLimits();
-  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, limits.stallBytesPerSecond);
-  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
 }
 
 }  // namespace engine

@@ -1,5 +1,5 @@
 // Options every transfer carries: peer verification against the build's trust
-// anchors, redirects bounded and kept to HTTP and HTTPS, and the stall limit.
+// anchors, and redirects bounded and kept to HTTP and HTTPS.
 #pragma once
 
 #include <curl/curl.h>
@@ -10,9 +10,5 @@ namespace engine {
 inline constexpr long kRedirectLimit = 10;
 
 void SetVerifiedTransferOptions(CURL* handle);
-
-// A transfer slower than the install limits' stall rate for their stall time ends
-// with CURLE_OPERATION_TIMEDOUT.
-void SetStallLimit(CURL* handle);
 
 }  // namespace engine

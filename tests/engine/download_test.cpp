@@ -168,6 +168,8 @@ TEST_F(DownloadTest, EndsAsTheServerAnswers) {
        "mirror stalled", kNothing, 1},
       {"a byte a second", "{\"mode\":\"trickle\",\"byte_delay\":1}", endpoints::kPrimaryMirrorUrl, -1,
        "mirror stalled", kNothing, 1},
+      {"bursts averaging below the rate", "{\"mode\":\"trickle\",\"burst\":4096,\"byte_delay\":6}",
+       endpoints::kPrimaryMirrorUrl, -1, "mirror stalled", kNothing, 1},
       {"endless body", "{\"mode\":\"endless\"}", endpoints::kPrimaryMirrorUrl, -1, "archive larger than allowed",
        kNothing, 1},
       {"announced past the limit", "{\"mode\":\"large\",\"size\":" + pastLimit + "}", endpoints::kPrimaryMirrorUrl,

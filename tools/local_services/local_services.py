@@ -21,8 +21,8 @@ gives up, at most 30 s), refused (nothing listens; read at start only).
 
 Hostile mirrors, each holding the connection until the client hangs up, at most
 limit seconds (default 90): headers_then_silent (the file's headers, then no
-body), trickle (the file announced, then one byte every byte_delay seconds,
-default 20), endless (a body without a size that never ends), large (size bytes,
+body), trickle (the file announced, then burst bytes, default 1, every byte_delay
+seconds, default 20), endless (a body without a size that never ends), large (size bytes,
 announced with Content-Length unless length is false).
 
 Every request is appended to the request log before it is answered, one line:
@@ -215,10 +215,11 @@ def make_handler(services, endpoint, is_report):
             if data is None:
                 return self.mode_not_found(behaviour)
             delay = float(behaviour.get("byte_delay", 20))
+            burst = int(behaviour.get("burst", 1))
             deadline = time.monotonic() + float(behaviour.get("limit", HOSTILE_LIMIT))
             self.send_announcement(len(data))
-            for at in range(len(data)):
-                self.wfile.write(data[at : at + 1])
+            for at in range(0, len(data), burst):
+                self.wfile.write(data[at : at + burst])
                 if self.client_hung_up(min(delay, deadline - time.monotonic())) or time.monotonic() >= deadline:
                     break
             self.close_connection = True
