@@ -45,7 +45,8 @@ std::string VersionAnswer(const std::string& body) {
 }
 
 // The run tests go as far as the archive reaches: a signed archive without the main
-// executable, so every run that gets hold of it ends in the extraction failure.
+// executable, so every run that gets hold of it ends in the extraction failure, unless
+// a test asks for the executable in it (the system steps stay empty).
 class InstallRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
