@@ -1,18 +1,93 @@
 #include "file_download.h"
 
+#include <algorithm>
+
+#include "free_space.h"
 #include "install.h"
+#include "install_limits.h"
 #include "transfer_options.h"
 #include "winapi.h"
 
 namespace {
 
-size_t WriteToFile(char* data, size_t itemSize, size_t itemCount, void* sinkPointer) {
-  auto* sink = static_cast<FileSink*>(sinkPointer);
-  if (!sink->file && fopen_s(&sink->file, sink->targetPath, "wb") != 0) return static_cast<size_t>(-1);
-  return std::fwrite(data, itemSize, itemCount, sink->file);
+constexpr char kStalledText[] = "mirror stalled";
+constexpr char kTooLargeText[] = "archive larger than allowed";
+constexpr char kNoSpaceText[] = "not enough disk space";
+// Free space is asked again after at most this many bytes written.
+constexpr std::uint64_t kSpaceCheckInterval = 1 << 20;
+
+// The folder holding the target, with its separator; "." for a bare file name.
+std::string FolderOf(const std::string& path) {
+  const std::size_t separator = path.find_last_of("\\/");
+  return separator == std::string::npos ? std::string(".") : path.substr(0, separator + 1);
 }
 
-int ReportProgress(void*, curl_off_t total, curl_off_t current, curl_off_t, curl_off_t) {
+// Whether `size` more bytes may be written, asking the volume when the bytes allowed
+// since the last question do not cover them. An unanswered question leaves the
+// verdict to the file writes themselves.
+bool LeavesReserveFree(FileSink& sink, std::uint64_t size) {
+  if (size <= sink.writableBeforeSpaceCheck) return true;
+  const std::optional<std::uint64_t> freeBytes = engine::FreeBytesOnVolumeOf(sink.targetFolder);
+  if (!freeBytes) {
+    sink.writableBeforeSpaceCheck = std::max(size, kSpaceCheckInterval);
+    return true;
+  }
+  const std::uint64_t reserve = engine::CurrentInstallLimits().freeSpaceReserveBytes;
+  if (*freeBytes < reserve || *freeBytes - reserve < size) return false;
+  sink.writableBeforeSpaceCheck = std::max(size, std::min(*freeBytes - reserve, kSpaceCheckInterval));
+  return true;
+}
+
+size_t Refuse(FileDownload& download, DownloadRefusal refusal) {
+  download.refusal = refusal;
+  return CURL_WRITEFUNC_ERROR;
+}
+
+size_t WriteToFile(char* data, size_t itemSize, size_t itemCount, void* downloadPointer) {
+  auto& download = *static_cast<FileDownload*>(downloadPointer);
+  FileSink& sink = download.fileSink;
+  const std::uint64_t size = static_cast<std::uint64_t>(itemSize) * itemCount;
+  if (sink.written + size > engine::CurrentInstallLimits().maxArchiveBytes) {
+    return Refuse(download, DownloadRefusal::kTooLarge);
+  }
+  if (!LeavesReserveFree(sink, size)) return Refuse(download, DownloadRefusal::kNoSpace);
+  if (!sink.file && fopen_s(&sink.file, sink.targetPath, "wb") != 0) return CURL_WRITEFUNC_ERROR;
+  const size_t stored = std::fwrite(data, itemSize, itemCount, sink.file);
+  sink.written += size;
+  sink.writableBeforeSpaceCheck -= size;
+  return stored;
+}
+
+// Judged over whole windows rather than libcurl's few-second average, which a mirror
+// sending a burst now and then keeps above the rate for ever. A new window begins
+// when one has passed with enough bytes.
+bool Stalled(StallWindow& window, std::uint64_t written) {
+  const engine::InstallLimits& limits = engine::CurrentInstallLimits();
+  const auto now = std::chrono::steady_clock::now();
+  if (!window.started || now - window.start < std::chrono::seconds(limits.stallSeconds)) return false;
+  const auto needed = static_cast<std::uint64_t>(limits.stallBytesPerSecond) * static_cast<std::uint64_t>(limits.stallSeconds);
+  if (written - window.writtenAtStart < needed) return true;
+  window.start = now;
+  window.writtenAtStart = written;
+  return false;
+}
+
+// A connection is made (or reused) and the request is about to be sent.
+int StartStallWindow(void* downloadPointer, char*, char*, int, int) {
+  auto& download = *static_cast<FileDownload*>(downloadPointer);
+  if (!download.stallWindow.started) {
+    download.stallWindow = {true, std::chrono::steady_clock::now(), download.fileSink.written};
+  }
+  return CURL_PREREQFUNC_OK;
+}
+
+// libcurl calls it about once a second even while nothing arrives.
+int ReportProgress(void* downloadPointer, curl_off_t total, curl_off_t current, curl_off_t, curl_off_t) {
+  auto& download = *static_cast<FileDownload*>(downloadPointer);
+  if (Stalled(download.stallWindow, download.fileSink.written)) {
+    download.refusal = DownloadRefusal::kStalled;
+    return 1;
+  }
   if (total > 0 && current > 0) {
     Install::Instance().ReportDownloadProgress(static_cast<int>(static_cast<double>(current) * 100.0 / static_cast<double>(total)));
   }
@@ -22,8 +97,11 @@ int ReportProgress(void*, curl_off_t total, curl_off_t current, curl_off_t, curl
 void SetDownloadOptions(FileDownload& download, const char* url) {
   CURL* handle = download.handle;
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, WriteToFile);
-  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &download.fileSink);
+  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &download);
   engine::SetVerifiedTransferOptions(handle);
+  // An announced size above the limit is refused before any byte is written.
+  curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE,
+                   static_cast<curl_off_t>(engine::CurrentInstallLimits().maxArchiveBytes));
   curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, 3000L);
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(handle, CURLOPT_TCP_KEEPALIVE, 1L);
@@ -31,7 +109,21 @@ void SetDownloadOptions(FileDownload& download, const char* url) {
   curl_easy_setopt(handle, CURLOPT_TCP_KEEPINTVL, 60L);
   curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, ReportProgress);
+  curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &download);
+  curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, StartStallWindow);
+  curl_easy_setopt(handle, CURLOPT_PREREQDATA, &download);
   curl_easy_setopt(handle, CURLOPT_URL, url);
+}
+
+std::string FailureText(CURLcode result, const FileDownload& download) {
+  switch (download.refusal) {
+    case DownloadRefusal::kStalled: return kStalledText;
+    case DownloadRefusal::kTooLarge: return kTooLargeText;
+    case DownloadRefusal::kNoSpace: return kNoSpaceText;
+    case DownloadRefusal::kNone: break;
+  }
+  if (result == CURLE_FILESIZE_EXCEEDED) return kTooLargeText;
+  return curl_easy_strerror(result);
 }
 
 }  // namespace
@@ -40,16 +132,21 @@ int DownloadToFile(const char* url, const char* targetPath, std::string& errorTe
   FileDownload download;
   download.handle = curl_easy_init();
   download.fileSink.targetPath = targetPath;
+  download.fileSink.targetFolder = FolderOf(targetPath);
   SetDownloadOptions(download, url);
   const CURLcode result = curl_easy_perform(download.handle);
   int outcome = 0;
   if (result != CURLE_OK) {
-    errorText = curl_easy_strerror(result);
+    errorText = FailureText(result, download);
     std::fprintf(stderr, "curl_easy_perform() failed: %s\n", errorText.c_str());
     outcome = -1;
   }
   curl_easy_cleanup(download.handle);
-  if (download.fileSink.file) std::fclose(download.fileSink.file);
+  if (download.fileSink.file) {
+    std::fclose(download.fileSink.file);
+    // Nothing half-downloaded stays behind.
+    if (outcome != 0) DeleteFileA(targetPath);
+  }
   Sleep(1000);
   return outcome;
 }

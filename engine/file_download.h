@@ -3,20 +3,43 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
 struct FileSink {
   const char* targetPath = nullptr;
   FILE* file = nullptr;
+  std::string targetFolder;  // asked for the free space of the target's volume
+  std::uint64_t written = 0;
+  std::uint64_t writableBeforeSpaceCheck = 0;
 };
+
+// The bytes written when the current stall window began, and when that was. The first
+// window begins once the first connection is made: connecting has its own time-out.
+struct StallWindow {
+  bool started = false;
+  std::chrono::steady_clock::time_point start;
+  std::uint64_t writtenAtStart = 0;
+};
+
+// Why the download stopped the transfer itself.
+enum class DownloadRefusal { kNone, kStalled, kTooLarge, kNoSpace };
 
 struct FileDownload {
   CURL* handle = nullptr;
   FileSink fileSink;
+  StallWindow stallWindow;
+  DownloadRefusal refusal = DownloadRefusal::kNone;
 };
 
 // 0 when the transfer completed (an HTTP error page counts: its body is in the file),
-// -1 when it failed, with the error text replaced by libcurl's description. The file
-// is only created once body bytes arrive. Every call ends with a one-second wait.
+// -1 when it failed, with the error text replaced by a description of the failure and
+// the file it wrote removed. The file is only created once body bytes arrive.
+// A transfer fails when fewer bytes than the stall rate asks for arrive in a stall
+// window ("mirror stalled"), when the body passes the largest archive allowed ("archive
+// larger than allowed") or when writing it would leave less than the reserve free on
+// the target's volume ("not enough disk space"); any other failure is described by
+// libcurl. Every call ends with a one-second wait.
 int DownloadToFile(const char* url, const char* targetPath, std::string& errorText);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "install_limits.h"
 #include "transfer_options.h"
 
 namespace {
@@ -41,6 +42,14 @@ void SetBody(CURL* handle, const HttpRequest& request) {
   }
 }
 
+// libcurl's own check, which a server sending a burst now and then can outwit; every
+// caller's time-out bounds the request anyway.
+void SetStallLimit(CURL* handle) {
+  const engine::InstallLimits& limits = engine::CurrentInstallLimits();
+  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, limits.stallBytesPerSecond);
+  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
+}
+
 }  // namespace
 
 CURLcode PerformRequest(HttpRequest request) {
@@ -50,6 +59,7 @@ CURLcode PerformRequest(HttpRequest request) {
   if (headers) curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
   SetBody(handle, request);
   engine::SetVerifiedTransferOptions(handle);
+  SetStallLimit(handle);
   curl_easy_setopt(handle, CURLOPT_VERBOSE, 1L);
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, CollectResponse);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, request.response);

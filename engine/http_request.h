@@ -30,4 +30,5 @@ struct HttpRequest {
 };
 
 // libcurl's result code of the transfer; the body so far is in the request's response buffer.
+// Besides its own time-out, a request that stalls ends with CURLE_OPERATION_TIMEDOUT.
 CURLcode PerformRequest(HttpRequest request);

@@ -37,11 +37,15 @@ bool Install::Run(const std::string& productDirectory) {
   // Checked before anything on the machine changes; the bytes checked are the bytes extracted.
   HeldArchiveFile archive(archivePath_);
   if (const std::string problem = ArchiveAuthenticityProblem(archive.handle(), archiveUrl); !problem.empty()) {
+    archive.Release();
     return DownloadFailureEnding("archive not authentic: " + problem, startTime);
   }
   PrepareProductDirectory(productDirectory);
   errorText = "unzip error 03";
-  if (!FileExists(archivePath_)) return DownloadFailureEnding(errorText, startTime);
+  if (!FileExists(archivePath_)) {
+    archive.Release();
+    return DownloadFailureEnding(errorText, startTime);
+  }
   const bool extracted = ExtractIntoProductDirectory(archive.handle(), productDirectory, errorText);
   archive.Release();
   const std::string mainExecutablePath = productDirectory + product::kMainExecutableSuffix;
@@ -75,7 +79,7 @@ void Install::ChooseArchivePath(const std::string& productDirectory) {
 }
 
 // Only a transport failure moves on to the next mirror; an HTTP error page is a completed download.
-// A failed attempt's partial file is deleted before the next one; the last one's stays.
+// A failed attempt's partial file is deleted before the next one.
 bool Install::DownloadArchive(const std::string& downloadUrl, std::string& errorText, std::string& archiveUrl) {
   errorText = "download error";
   for (const std::string& url : {downloadUrl, endpoints::kSecondMirrorUrl, endpoints::kThirdMirrorUrl}) {
@@ -110,7 +114,9 @@ bool Install::FinishInstallation(const std::string& mainExecutablePath, std::tim
   return true;
 }
 
+// The archive must no longer be held open: it is deleted, so nothing half-downloaded or refused stays.
 bool Install::DownloadFailureEnding(const std::string& errorText, std::time_t startTime) {
+  DeleteFileA(archivePath_.c_str());
   SendStatus(-2);
   ReportInstallEnd(1, errorText.c_str(), ElapsedSeconds(startTime), kSystem);
   return false;

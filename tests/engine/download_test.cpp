@@ -1,4 +1,15 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -11,6 +22,7 @@
 #include "file_download.h"
 #include "install.h"
 #include "shared_services.h"
+#include "small_limits.h"
 #include "support/local_services.h"
 #include "support/temp_prefix.h"
 
@@ -18,7 +30,9 @@ namespace {
 
 using testing_support::JsonString;
 using testing_support::LocalServices;
+using testing_support::TempDirectory;
 using testing_support::TempPrefix;
+using Clock = std::chrono::steady_clock;
 
 std::string RandomBytes(std::size_t size) {
   std::mt19937 generator(7);
@@ -31,6 +45,69 @@ std::string ReadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(file), {});
 }
+
+// A loopback port whose accept queue is full: a new connection is never made.
+class FullBacklog {
+ public:
+  FullBacklog() {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    bind(listener_, reinterpret_cast<sockaddr*>(&address), length);
+    listen(listener_, 0);
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    for (int& filler : fillers_) {
+      filler = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+      connect(filler, reinterpret_cast<sockaddr*>(&address), length);
+    }
+    pollfd first{fillers_[0], POLLOUT, 0};
+    poll(&first, 1, 1000);
+  }
+  ~FullBacklog() {
+    for (int filler : fillers_) close(filler);
+    close(listener_);
+  }
+  FullBacklog(const FullBacklog&) = delete;
+  FullBacklog& operator=(const FullBacklog&) = delete;
+
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/products/ovelstra.zip"; }
+
+ private:
+  int listener_ = -1;
+  int fillers_[3] = {-1, -1, -1};
+  int port_ = 0;
+};
+
+// A tmpfs of the given size over a fresh folder for the length of a test; mounting needs root.
+class SmallVolume {
+ public:
+  explicit SmallVolume(std::uint64_t bytes) {
+    const std::string options = "size=" + std::to_string(bytes);
+    if (geteuid() != 0) {
+      problem_ = "not root";
+    } else if (mount("tmpfs", folder_.path().c_str(), "tmpfs", 0, options.c_str()) != 0) {
+      problem_ = std::string("mount failed: ") + std::strerror(errno);
+    }
+  }
+  ~SmallVolume() {
+    if (problem_.empty()) umount2(folder_.path().c_str(), MNT_DETACH);
+  }
+  SmallVolume(const SmallVolume&) = delete;
+  SmallVolume& operator=(const SmallVolume&) = delete;
+
+  // Empty once the volume is mounted.
+  const std::string& problem() const { return problem_; }
+  const std::string& path() const { return folder_.path(); }
+
+ private:
+  TempDirectory folder_;
+  std::string problem_;
+};
+
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 class DownloadTest : public SharedServicesTest {
  protected:
@@ -55,8 +132,14 @@ class DownloadTest : public SharedServicesTest {
   std::vector<int> progress_;
 };
 
+// With the limits made small, every hostile mirror ends as a transport failure within
+// seconds, with a clear text and no file left; a body exactly at the size limit completes.
 TEST_F(DownloadTest, EndsAsTheServerAnswers) {
-  enum Saved { kArchive, kNotFoundPage, kNothing };
+  const SmallInstallLimits limits;
+  const FullBacklog fullBacklog;
+  const std::string atLimit = std::to_string(SmallInstallLimits::kMaxArchiveBytes);
+  const std::string pastLimit = std::to_string(SmallInstallLimits::kMaxArchiveBytes + 1);
+  enum Saved { kArchive, kNotFoundPage, kLimitSized, kNothing };
   const struct {
     const char* name;
     std::string mirror1;
@@ -79,6 +162,24 @@ TEST_F(DownloadTest, EndsAsTheServerAnswers) {
       {"refused", "{}", "http://127.0.0.1:1/products/ovelstra.zip", -1, "Couldn't connect to server", kNothing, 0},
       {"empty URL", "{}", "", -1, "URL using bad/illegal format or missing URL", kNothing, 0},
       {"local file URL", "{}", "file:///etc/hostname", -1, "Unsupported protocol", kNothing, 0},
+      {"connect time-out", "{}", fullBacklog.Url(), -1, "Timeout was reached", kNothing, 0},
+      {"no answer", "{\"mode\":\"silent\"}", endpoints::kPrimaryMirrorUrl, -1, "mirror stalled", kNothing, 1},
+      {"headers then silence", "{\"mode\":\"headers_then_silent\"}", endpoints::kPrimaryMirrorUrl, -1,
+       "mirror stalled", kNothing, 1},
+      {"a byte a second", "{\"mode\":\"trickle\",\"byte_delay\":1}", endpoints::kPrimaryMirrorUrl, -1,
+       "mirror stalled", kNothing, 1},
+      {"bursts averaging below the rate", "{\"mode\":\"trickle\",\"burst\":4096,\"byte_delay\":6}",
+       endpoints::kPrimaryMirrorUrl, -1, "mirror stalled", kNothing, 1},
+      {"endless body", "{\"mode\":\"endless\"}", endpoints::kPrimaryMirrorUrl, -1, "archive larger than allowed",
+       kNothing, 1},
+      {"announced past the limit", "{\"mode\":\"large\",\"size\":" + pastLimit + "}", endpoints::kPrimaryMirrorUrl,
+       -1, "archive larger than allowed", kNothing, 1},
+      {"unannounced past the limit", "{\"mode\":\"large\",\"length\":false,\"size\":" + pastLimit + "}",
+       endpoints::kPrimaryMirrorUrl, -1, "archive larger than allowed", kNothing, 1},
+      {"announced at the limit", "{\"mode\":\"large\",\"size\":" + atLimit + "}", endpoints::kPrimaryMirrorUrl, 0,
+       "download error", kLimitSized, 1},
+      {"unannounced at the limit", "{\"mode\":\"large\",\"length\":false,\"size\":" + atLimit + "}",
+       endpoints::kPrimaryMirrorUrl, 0, "download error", kLimitSized, 1},
   };
   const std::string host = prefix_.Host(target_);
   for (const auto& c : cases) {
@@ -86,12 +187,15 @@ TEST_F(DownloadTest, EndsAsTheServerAnswers) {
     services_->SetBehaviour("{\"mirror1\":" + c.mirror1 + "}");
     const std::size_t requestsBefore = services_->RequestsTo("mirror1").size();
     std::string errorText = "download error";
+    const Clock::time_point start = Clock::now();
     EXPECT_EQ(DownloadToFile(c.url.c_str(), target_.c_str(), errorText), c.result) << c.name;
+    std::printf("[ duration ] %s: %.1f s\n", c.name, SecondsSince(start));
     EXPECT_EQ(errorText, c.errorText) << c.name;
     EXPECT_EQ(services_->RequestsTo("mirror1").size() - requestsBefore, c.mirror1Requests) << c.name;
     switch (c.saved) {
       case kArchive: EXPECT_TRUE(ReadFile(host) == archive_) << c.name; break;
       case kNotFoundPage: EXPECT_NE(ReadFile(host).find("404 Not Found"), std::string::npos) << c.name; break;
+      case kLimitSized: EXPECT_EQ(std::filesystem::file_size(host), SmallInstallLimits::kMaxArchiveBytes) << c.name; break;
       case kNothing: EXPECT_FALSE(std::filesystem::exists(host)) << c.name; break;
     }
   }
@@ -103,6 +207,7 @@ TEST_F(DownloadTest, AConnectionResetMidBodyFails) {
   EXPECT_EQ(DownloadToFile(endpoints::kPrimaryMirrorUrl.c_str(), target_.c_str(), errorText), -1);
   EXPECT_NE(errorText, "download error");
   EXPECT_FALSE(errorText.empty());
+  EXPECT_FALSE(std::filesystem::exists(prefix_.Host(target_))) << "the half written file is removed";
 }
 
 TEST_F(DownloadTest, AFileThatCannotBeCreatedFails) {
@@ -123,6 +228,25 @@ TEST_F(DownloadTest, ReportsProgressOnlyWhenTheSizeIsAnnounced) {
   services_->SetBehaviour("{\"mirror1\":{\"mode\":\"chunked\"}}");
   ASSERT_EQ(DownloadToFile(endpoints::kPrimaryMirrorUrl.c_str(), target_.c_str(), errorText), 0);
   EXPECT_TRUE(progress_.empty());
+}
+
+TEST_F(DownloadTest, StopsBeforeTheVolumeFallsBelowTheReserve) {
+  // 4 MiB above the reserve: room for the archive, less than the largest archive allowed.
+  const SmallVolume volume(8u << 20);
+  if (!volume.problem().empty()) GTEST_SKIP() << "needs an 8 MiB tmpfs (root): " << volume.problem();
+  const SmallInstallLimits limits(4u << 20);
+  const std::string target = "Z:" + volume.path() + "/ovelstra.zip";
+  const std::string host = volume.path() + "/ovelstra.zip";
+  std::string errorText = "download error";
+
+  ASSERT_EQ(DownloadToFile(endpoints::kPrimaryMirrorUrl.c_str(), target.c_str(), errorText), 0) << errorText;
+  EXPECT_TRUE(ReadFile(host) == archive_) << "3 MiB fit above the reserve";
+
+  std::filesystem::remove(host);
+  services_->SetBehaviour("{\"mirror1\":{\"mode\":\"endless\"}}");
+  EXPECT_EQ(DownloadToFile(endpoints::kPrimaryMirrorUrl.c_str(), target.c_str(), errorText), -1);
+  EXPECT_EQ(errorText, "not enough disk space");
+  EXPECT_FALSE(std::filesystem::exists(host));
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include <cctype>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,7 @@
 
 #include "product_constants.h"
 #include "install.h"
+#include "small_limits.h"
 #include "support/archive_signing.h"
 #include "support/local_services.h"
 #include "support/temp_prefix.h"
@@ -44,7 +47,8 @@ std::string VersionAnswer(const std::string& body) {
 }
 
 // The run tests go as far as the archive reaches: a signed archive without the main
-// executable, so every run that gets hold of it ends in the extraction failure.
+// executable, so every run that gets hold of it ends in the extraction failure, unless
+// a test asks for the executable in it (the system steps stay empty).
 class InstallRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -60,17 +64,18 @@ class InstallRunTest : public ::testing::Test {
     Install::Instance().SetProgressCallback(nullptr);
   }
 
-  void Start(const std::string& behaviour) {
+  void Start(const std::string& behaviour, bool withMainExecutable = false) {
     services_.emplace("{" + behaviour + "}");
     ASSERT_TRUE(services_->ready());
-    archiveSize_ = MakeSignedArchive(services_->filesDirectory());
+    archiveSize_ = MakeSignedArchive(services_->filesDirectory(), withMainExecutable);
   }
 
-  static std::uintmax_t MakeSignedArchive(const std::string& folder) {
+  static std::uintmax_t MakeSignedArchive(const std::string& folder, bool withMainExecutable) {
     TempDirectory content;
     std::ofstream(content.path() + "/readme.txt") << "Ovelstra demo archive without its executable\n";
+    if (withMainExecutable) std::ofstream(content.path() + "/" + product::kMainExecutableName) << "MZ";
     const std::string archive = folder + "/ovelstra.zip";
-    const std::string commands = "cd '" + content.path() + "' && zip -q '" + archive + "' readme.txt";
+    const std::string commands = "cd '" + content.path() + "' && zip -q '" + archive + "' *";
     EXPECT_EQ(std::system(commands.c_str()), 0);
     EXPECT_TRUE(SignWithLocalKey(archive));
     return fs::file_size(archive);
@@ -183,6 +188,34 @@ TEST_F(InstallRunTest, WithoutATemporaryDirectoryTheArchiveWaitsInTheProductDire
   } else {
     unsetenv("USER");
   }
+}
+
+TEST_F(InstallRunTest, AHostileFirstMirrorGivesWayToTheSecond) {
+  const SmallInstallLimits limits;
+  Start(VersionAnswer("{\"code\":0,\"durl\":\"" + endpoints::kPrimaryMirrorUrl + "\"}") +
+            ",\"mirror1\":{\"mode\":\"endless\"}",
+        true);
+  EXPECT_TRUE(Install::Instance().Run(kProductDirectory));
+
+  EXPECT_EQ(ArchiveDownloads(), (std::vector<std::string>{"mirror1", "mirror2"}));
+  EXPECT_EQ(statuses_, (std::vector<int>{1, 2, 3, 4, 5, 10}));
+  EXPECT_EQ(InstallEndBody(), "soft=ovelstra&status=0&tm=N&system=win&error=success&lang=en");
+}
+
+TEST_F(InstallRunTest, AllMirrorsHostileEndTheRunWithoutAnArchiveLeft) {
+  const SmallInstallLimits limits;
+  Start(VersionAnswer("{\"code\":0,\"durl\":\"" + endpoints::kPrimaryMirrorUrl + "\"}") +
+        ",\"mirror1\":{\"mode\":\"headers_then_silent\"},\"mirror2\":{\"mode\":\"endless\"},"
+        "\"mirror3\":{\"mode\":\"trickle\",\"byte_delay\":1}");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(Install::Instance().Run(kProductDirectory));
+  std::printf("[ duration ] run with three hostile mirrors: %.1f s\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+
+  EXPECT_EQ(ArchiveDownloads(), (std::vector<std::string>{"mirror1", "mirror2", "mirror3"}));
+  EXPECT_EQ(statuses_, (std::vector<int>{1, 2, -2}));
+  EXPECT_EQ(InstallEndBody(), "soft=ovelstra&status=1&tm=N&system=win&error=mirror stalled&lang=en");
+  EXPECT_FALSE(fs::exists(prefix_.Host(Install::Instance().archivePath())));
 }
 
 }  // namespace

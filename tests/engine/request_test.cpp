@@ -1,3 +1,4 @@
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -5,6 +6,7 @@
 #include "product_constants.h"
 #include "http_request.h"
 #include "shared_services.h"
+#include "small_limits.h"
 #include "support/local_services.h"
 
 namespace {
@@ -90,6 +92,21 @@ TEST_F(RequestTest, EndsOnTimeOutAndOnARedirectLoop) {
   ResponseBuffer looping;
   EXPECT_EQ(Post(endpoints::kVersionServiceUrl, looping), CURLE_TOO_MANY_REDIRECTS);
   EXPECT_EQ(services_->RequestsTo("version").size() - before, 11u);
+}
+
+TEST_F(RequestTest, AStalledRequestEndsWithoutATimeOutOfItsOwn) {
+  const SmallInstallLimits limits;
+  std::ofstream(services_->filesDirectory() + "/ovelstra.zip") << "announced, never sent";
+  for (const char* mode : {"silent", "headers_then_silent"}) {
+    services_->SetBehaviour(std::string("{\"mirror1\":{\"mode\":\"") + mode + "\"}}");
+    ResponseBuffer response;
+    HttpRequest request;
+    request.method = "GET";
+    request.url = endpoints::kPrimaryMirrorUrl;
+    request.response = &response;
+    EXPECT_EQ(PerformRequest(request), CURLE_OPERATION_TIMEDOUT) << mode;
+    EXPECT_EQ(response.size, 0) << mode;
+  }
 }
 
 TEST_F(RequestTest, VerifiesTheReportServiceWithTheBuildsTrustAnchor) {

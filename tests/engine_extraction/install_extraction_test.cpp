@@ -198,7 +198,7 @@ TEST_F(InstallExtractionTest, RefusedArchivesLeaveTheProductDirectoryAlone) {
     EXPECT_EQ(stops_, 0) << "the running product is left alone";
     EXPECT_EQ(TreeOf(Product()), (Tree{"Ovelstra.exe", "sub/", "sub/old.dll", "user.txt"}));
     EXPECT_EQ(ReadHostFile(Product() + "/Ovelstra.exe"), "before");
-    EXPECT_TRUE(fs::exists(ArchiveOnDisk())) << "the download failure ending keeps the archive";
+    EXPECT_FALSE(fs::exists(ArchiveOnDisk())) << "the download failure ending removes the archive";
   }
 }
 

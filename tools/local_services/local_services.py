@@ -19,6 +19,12 @@ without a size), redirect (302 to location), redirect_loop (302 to itself),
 reset (half the file, then a TCP reset), silent (no answer until the client
 gives up, at most 30 s), refused (nothing listens; read at start only).
 
+Hostile mirrors, each holding the connection until the client hangs up, at most
+limit seconds (default 90): headers_then_silent (the file's headers, then no
+body), trickle (the file announced, then burst bytes, default 1, every byte_delay
+seconds, default 20), endless (a body without a size that never ends), large (size bytes,
+announced with Content-Length unless length is false).
+
 Every request is appended to the request log before it is answered, one line:
 endpoint TAB method TAB path TAB hex(header lines) TAB hex(body). The ready file
 is written once every endpoint listens.
@@ -49,6 +55,7 @@ GUIDE_PATH = "/ovelstra-download-guide-en-win.html"
 GUIDE_PAGE = b"<html><body><h1>Ovelstra download guide</h1></body></html>\n"
 NOT_FOUND_PAGE = b"<html><head><title>404 Not Found</title></head><body><h1>Not Found</h1></body></html>\n"
 SILENCE_LIMIT = 30.0
+HOSTILE_LIMIT = 90.0
 CHUNK = 256 * 1024
 
 
@@ -104,6 +111,13 @@ def make_handler(services, endpoint, is_report):
             self.end_headers()
             self.wfile.write(payload)
 
+        # A 200 answer announcing a body of `size` bytes, which the caller sends.
+        def send_announcement(self, size):
+            self.send_response(200)
+            self.send_header("Content-Type", "application/zip")
+            self.send_header("Content-Length", str(size))
+            self.end_headers()
+
         def send_chunked(self, status, pieces, delay=0.0):
             self.send_response(status)
             self.send_header("Content-Type", "application/octet-stream")
@@ -133,11 +147,7 @@ def make_handler(services, endpoint, is_report):
             path = self.served_file()
             if not path:
                 return self.mode_not_found(_)
-            size = os.path.getsize(path)
-            self.send_response(200)
-            self.send_header("Content-Type", "application/zip")
-            self.send_header("Content-Length", str(size))
-            self.end_headers()
+            self.send_announcement(os.path.getsize(path))
             with open(path, "rb") as source:
                 while piece := source.read(CHUNK):
                     self.wfile.write(piece)
@@ -164,16 +174,18 @@ def make_handler(services, endpoint, is_report):
         def mode_redirect_loop(self, _):
             self.mode_redirect({"location": self.path})
 
-        def mode_reset(self, _):
+        def served_bytes(self):
             path = self.served_file()
             if not path:
-                return self.mode_not_found(_)
+                return None
             with open(path, "rb") as source:
-                data = source.read()
-            self.send_response(200)
-            self.send_header("Content-Type", "application/zip")
-            self.send_header("Content-Length", str(len(data)))
-            self.end_headers()
+                return source.read()
+
+        def mode_reset(self, _):
+            data = self.served_bytes()
+            if data is None:
+                return self.mode_not_found(_)
+            self.send_announcement(len(data))
             self.wfile.write(data[: len(data) // 2])
             self.wfile.flush()
             self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
@@ -184,6 +196,49 @@ def make_handler(services, endpoint, is_report):
             # Wait until the client hangs up, so a test never outlives its own time-out.
             select.select([self.connection], [], [], SILENCE_LIMIT)
             self.close_connection = True
+
+        def client_hung_up(self, seconds):
+            # The client sends nothing more after its request: readable means it closed.
+            readable, _, _ = select.select([self.connection], [], [], max(seconds, 0.0))
+            return bool(readable)
+
+        def mode_headers_then_silent(self, behaviour):
+            path = self.served_file()
+            if not path:
+                return self.mode_not_found(behaviour)
+            self.send_announcement(os.path.getsize(path))
+            self.client_hung_up(float(behaviour.get("limit", HOSTILE_LIMIT)))
+            self.close_connection = True
+
+        def mode_trickle(self, behaviour):
+            data = self.served_bytes()
+            if data is None:
+                return self.mode_not_found(behaviour)
+            delay = float(behaviour.get("byte_delay", 20))
+            burst = int(behaviour.get("burst", 1))
+            deadline = time.monotonic() + float(behaviour.get("limit", HOSTILE_LIMIT))
+            self.send_announcement(len(data))
+            for at in range(0, len(data), burst):
+                self.wfile.write(data[at : at + burst])
+                if self.client_hung_up(min(delay, deadline - time.monotonic())) or time.monotonic() >= deadline:
+                    break
+            self.close_connection = True
+
+        def mode_endless(self, behaviour):
+            deadline = time.monotonic() + float(behaviour.get("limit", HOSTILE_LIMIT))
+            zeros = bytes(CHUNK)
+            # A client that hangs up ends the writes with a broken pipe.
+            self.send_chunked(200, iter(lambda: zeros if time.monotonic() < deadline else b"", b""))
+            self.close_connection = True
+
+        def mode_large(self, behaviour):
+            size = int(behaviour["size"])
+            pieces = (bytes(min(CHUNK, size - at)) for at in range(0, size, CHUNK))
+            if not behaviour.get("length", True):
+                return self.send_chunked(200, pieces)
+            self.send_announcement(size)
+            for piece in pieces:
+                self.wfile.write(piece)
 
     return Handler
 
