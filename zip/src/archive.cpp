@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "entry_decoder.h"
 #include "memory_source.h"
 #include "source_functions.h"
 
@@ -55,6 +56,28 @@ bool IsEmptyArchive(Source& source) {
 
 ReadStatus StatusOf(int minizipResult) {
   return minizipResult == UNZ_ERRNO ? ReadStatus::kSourceError : ReadStatus::kCorrupt;
+}
+
+ReadStatus CopyLocalExtraField(unzFile handle, std::vector<std::uint8_t>& field) {
+  const int size = unzGetLocalExtrafield(handle, nullptr, 0);
+  field.assign(size > 0 ? static_cast<std::size_t>(size) : 0, 0);
+  if (size > 0 && unzGetLocalExtrafield(handle, field.data(), static_cast<unsigned>(size)) != size) {
+    return ReadStatus::kCorrupt;
+  }
+  return ReadStatus::kOk;
+}
+
+// Streams the data of the entry opened raw through a decoder into the sink.
+ReadStatus DecodeCurrentEntry(unzFile handle, const Entry& entry, const Archive::Sink& sink) {
+  EntryDecoder decoder(entry, sink);
+  ReadStatus status = decoder.Start();
+  std::array<std::uint8_t, Archive::kChunkSize> stored;
+  while (status == ReadStatus::kOk) {
+    const int read = unzReadCurrentFile(handle, stored.data(), static_cast<unsigned>(stored.size()));
+    if (read <= 0) return read < 0 ? StatusOf(read) : decoder.Finish();
+    status = decoder.Take(stored.data(), static_cast<std::size_t>(read));
+  }
+  return status;
 }
 
 }  // namespace
@@ -133,35 +156,13 @@ ReadStatus Archive::ReadEntry(std::size_t index, const Sink& sink, std::vector<s
   }
   unz64_file_pos position{positions_[index].first, positions_[index].second};
   if (unzGoToFilePos64(handle_, &position) != UNZ_OK) return ReadStatus::kCorrupt;
-  int result = unzOpenCurrentFile(handle_);
+  // Raw: minizip checks the local header and hands out the data as stored; the
+  // decoder inflates it, so that content past the declared size is refused, not cut off.
+  const int result = unzOpenCurrentFile2(handle_, nullptr, nullptr, 1);
   if (result != UNZ_OK) return StatusOf(result);
-
-  ReadStatus status = ReadStatus::kOk;
-  if (localExtraField != nullptr) {
-    int size = unzGetLocalExtrafield(handle_, nullptr, 0);
-    localExtraField->assign(size > 0 ? static_cast<std::size_t>(size) : 0, 0);
-    if (size > 0 && unzGetLocalExtrafield(handle_, localExtraField->data(), size) != size) {
-      status = ReadStatus::kCorrupt;
-    }
-  }
-  std::array<std::uint8_t, kChunkSize> chunk;
-  std::uint64_t total = 0;
-  while (status == ReadStatus::kOk) {
-    int read = unzReadCurrentFile(handle_, chunk.data(), chunk.size());
-    if (read < 0) {
-      status = StatusOf(read);
-    } else if (read == 0) {
-      break;
-    } else {
-      total += static_cast<std::uint64_t>(read);
-      if (!sink(chunk.data(), static_cast<std::size_t>(read))) status = ReadStatus::kSinkRefused;
-    }
-  }
-  // The CRC is checked only when every declared byte was read, so check the count too.
-  int closed = unzCloseCurrentFile(handle_);
-  if (status == ReadStatus::kOk && (total != entry.uncompressedSize || closed != UNZ_OK)) {
-    status = ReadStatus::kCorrupt;
-  }
+  ReadStatus status = localExtraField != nullptr ? CopyLocalExtraField(handle_, *localExtraField) : ReadStatus::kOk;
+  if (status == ReadStatus::kOk) status = DecodeCurrentEntry(handle_, entry, sink);
+  unzCloseCurrentFile(handle_);
   return status;
 }
 
