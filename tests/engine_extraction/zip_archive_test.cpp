@@ -60,8 +60,8 @@ TEST_F(ZipArchiveTest, DamagedDataIsRefused) {
   EXPECT_TRUE(archive->ReadEntry("main.xml")) << "other entries stay readable";
 }
 
-// One-entry archives written byte by byte, each declaring in both headers something
-// other than what its data holds. Python writes one archive per case, named after it.
+// One-entry archives written byte by byte, most declaring in both headers something other
+// than what their data holds. Python writes one archive per case, named after it.
 constexpr char kHandMadeArchives[] = R"(import struct, zlib
 def archive(method, stored, size, crc):
   local = struct.pack('<IHHHHHIIIHH', 0x04034b50, 20, 0, method, 0, 0x21, crc, len(stored), size, 5, 0) + b'e.bin'
@@ -77,6 +77,8 @@ packed = deflated(content)
 cases = {
   'honest deflated': (8, packed, len(content), zlib.crc32(content)),
   'honest stored': (0, content, len(content), zlib.crc32(content)),
+  'empty deflated without data': (8, b'', 0, 0),
+  'no data for declared content': (8, b'', 1, zlib.crc32(b'x')),
   'content past the declared size': (8, packed, 1000, zlib.crc32(content[:1000])),
   'content shorter than declared': (8, packed, len(content) + 1, zlib.crc32(content)),
   'crc mismatch': (8, packed, len(content), zlib.crc32(content) ^ 1),
@@ -99,6 +101,8 @@ TEST(ZipEntryDeclarationTest, EntriesWhoseDataBeliesTheirHeadersAreRefused) {
   } cases[] = {
       {"honest deflated", zip::ReadStatus::kOk},
       {"honest stored", zip::ReadStatus::kOk},
+      {"empty deflated without data", zip::ReadStatus::kOk},
+      {"no data for declared content", zip::ReadStatus::kCorrupt},
       {"content past the declared size", zip::ReadStatus::kCorrupt},
       {"content shorter than declared", zip::ReadStatus::kCorrupt},
       {"crc mismatch", zip::ReadStatus::kCorrupt},

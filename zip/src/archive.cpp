@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::uint64_t kZip64Marker = 0xFFFFFFFFu;
 constexpr std::size_t kReserveLimit = 64u << 20;
+constexpr std::size_t kStoredBlockSize = 64 * 1024;
 
 bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
   auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
@@ -67,17 +68,21 @@ ReadStatus CopyLocalExtraField(unzFile handle, std::vector<std::uint8_t>& field)
   return ReadStatus::kOk;
 }
 
-// Streams the data of the entry opened raw through a decoder into the sink.
-ReadStatus DecodeCurrentEntry(unzFile handle, const Entry& entry, const Archive::Sink& sink) {
+// The entry's data as stored, read straight from the source in large blocks (minizip
+// would copy it byte by byte), through a decoder into the sink.
+ReadStatus DecodeEntryData(Source& source, std::uint64_t offset, const Entry& entry, const Archive::Sink& sink) {
   EntryDecoder decoder(entry, sink);
   ReadStatus status = decoder.Start();
-  std::array<std::uint8_t, Archive::kChunkSize> stored;
-  while (status == ReadStatus::kOk) {
-    const int read = unzReadCurrentFile(handle, stored.data(), static_cast<unsigned>(stored.size()));
-    if (read <= 0) return read < 0 ? StatusOf(read) : decoder.Finish();
-    status = decoder.Take(stored.data(), static_cast<std::size_t>(read));
+  const auto block = std::make_unique_for_overwrite<std::uint8_t[]>(kStoredBlockSize);
+  for (std::uint64_t left = entry.compressedSize; status == ReadStatus::kOk && left > 0;) {
+    const std::int64_t read = source.ReadAt(offset, block.get(), std::min<std::uint64_t>(left, kStoredBlockSize));
+    if (read < 0) return ReadStatus::kSourceError;
+    if (read == 0) return ReadStatus::kCorrupt;  // the data runs past the archive's end
+    offset += static_cast<std::uint64_t>(read);
+    left -= static_cast<std::uint64_t>(read);
+    status = decoder.Take(block.get(), static_cast<std::size_t>(read));
   }
-  return status;
+  return status == ReadStatus::kOk ? decoder.Finish() : status;
 }
 
 }  // namespace
@@ -156,13 +161,14 @@ ReadStatus Archive::ReadEntry(std::size_t index, const Sink& sink, std::vector<s
   }
   unz64_file_pos position{positions_[index].first, positions_[index].second};
   if (unzGoToFilePos64(handle_, &position) != UNZ_OK) return ReadStatus::kCorrupt;
-  // Raw: minizip checks the local header and hands out the data as stored; the
-  // decoder inflates it, so that content past the declared size is refused, not cut off.
+  // Raw: minizip checks the local header and finds the data; the decoder inflates it
+  // itself, so that content past the declared size is refused, not cut off.
   const int result = unzOpenCurrentFile2(handle_, nullptr, nullptr, 1);
   if (result != UNZ_OK) return StatusOf(result);
   ReadStatus status = localExtraField != nullptr ? CopyLocalExtraField(handle_, *localExtraField) : ReadStatus::kOk;
-  if (status == ReadStatus::kOk) status = DecodeCurrentEntry(handle_, entry, sink);
+  const std::uint64_t dataOffset = unzGetCurrentFileZStreamPos64(handle_);
   unzCloseCurrentFile(handle_);
+  if (status == ReadStatus::kOk) status = DecodeEntryData(*source_, dataOffset, entry, sink);
   return status;
 }
 

@@ -51,7 +51,8 @@ ReadStatus EntryDecoder::Deliver(const std::uint8_t* data, std::size_t size) {
 }
 
 ReadStatus EntryDecoder::Finish() const {
-  const bool contentEnded = !IsDeflated() || streamEnded_;
+  // Some writers give an empty deflated entry no data at all rather than an empty stream.
+  const bool contentEnded = !IsDeflated() || streamEnded_ || entry_.compressedSize == 0;
   return contentEnded && delivered_ == entry_.uncompressedSize && crc_ == entry_.crc ? ReadStatus::kOk
                                                                                       : ReadStatus::kCorrupt;
 }
