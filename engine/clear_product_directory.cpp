@@ -1,13 +1,8 @@
-#include <string_view>
-
 #include "install.h"
+#include "product_directory_clearing.h"
 #include "winapi.h"
 
 namespace {
-
-constexpr DWORD kSkippedAttributes = FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_ENCRYPTED;
-
-bool IsSparedName(std::string_view name) { return name == "set.ini" || name == "hw.db" || name == "ovelstra.zip"; }
 
 // A link goes like a file: what it points to is not ours to clear.
 void RemoveLink(const std::string& path, DWORD attributes) {
@@ -18,27 +13,23 @@ void RemoveLink(const std::string& path, DWORD attributes) {
   }
 }
 
+// A read-only file would survive the clearing and then stop the extraction that meets
+// it, so its attribute goes first; a file that still cannot be deleted keeps it.
+void DeleteProductFile(const std::string& path, DWORD attributes) {
+  const bool readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  if (readOnly) SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  if (!DeleteFileA(path.c_str()) && readOnly) SetFileAttributesA(path.c_str(), attributes);
+}
+
 }  // namespace
 
 int Install::ClearProductDirectory(const std::string& directory, bool clearAll) {
-  std::string base = directory;
-  if (base.empty() || base.back() != '\\') base += '\\';
-  WIN32_FIND_DATAA entry;
-  HANDLE search = FindFirstFileA((base + "*.*").c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) return 1;
-  do {
-    const std::string_view name = entry.cFileName;
-    if ((entry.dwFileAttributes & kSkippedAttributes) || name == "." || name == "..") continue;
-    if (!clearAll && IsSparedName(name)) continue;
-    const std::string path = base + entry.cFileName;
+  engine::ForEachClearedEntry(directory, clearAll, [](const std::string& path, const WIN32_FIND_DATAA& entry) {
     if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
       RemoveLink(path, entry.dwFileAttributes);
-    } else if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      ClearProductDirectory(path + "\\", clearAll);
     } else {
-      DeleteFileA(path.c_str());
+      DeleteProductFile(path, entry.dwFileAttributes);
     }
-  } while (FindNextFileA(search, &entry));
-  FindClose(search);
+  });
   return 1;
 }

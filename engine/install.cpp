@@ -8,6 +8,7 @@
 #include "file_download.h"
 #include "product_constants.h"
 #include "service_requests.h"
+#include "unpacked_size_check.h"
 #include "winapi.h"
 
 namespace {
@@ -39,6 +40,9 @@ bool Install::Run(const std::string& productDirectory) {
   if (const std::string problem = ArchiveAuthenticityProblem(archive.handle(), archiveUrl); !problem.empty()) {
     archive.Release();
     return DownloadFailureEnding("archive not authentic: " + problem, startTime);
+  }
+  if (!engine::UnpackedArchiveFits(archive.handle(), productDirectory)) {
+    return DownloadFailureEnding("not enough disk space", startTime);
   }
   PrepareProductDirectory(productDirectory);
   errorText = "unzip error 03";

@@ -40,8 +40,9 @@ class Install {
   // Download completion 0..100 becomes a progress value 5..85.
   void ReportDownloadProgress(int percent);
 
-  // Deletes every file below the directory except system, temporary and encrypted entries and,
-  // unless clearAll, the spared names; folders stay, links are removed and never followed. Returns 1.
+  // Deletes every file below the directory, read-only ones too, except system, temporary and
+  // encrypted entries and, unless clearAll, the spared names; folders stay, links are removed
+  // and never followed. Returns 1.
   int ClearProductDirectory(const std::string& directory, bool clearAll);
 
   // The temporary directory ending in "\", or empty when there is none that fits MAX_PATH.

@@ -1,5 +1,4 @@
-#include <sys/stat.h>
-
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -8,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "install.h"
+#include "product_directory_clearing.h"
 #include "support/temp_prefix.h"
 #include "winapi.h"
 
@@ -39,23 +39,75 @@ class ClearProductDirectoryTest : public ::testing::Test {
   std::string root_ = prefix_.Host("C:\\P\\Ovelstra");
 };
 
+// Read-only files go too: a file the clearing left would stop the next extraction.
 TEST_F(ClearProductDirectoryTest, SparesNamesAndSkipsSystemTemporaryEncryptedAtEveryDepth) {
   for (const char* file : {"a.txt", "set.ini", "hw.db", "ovelstra.zip", "Set.ini", "hw.db.bak", "sub/b.txt", "sub/set.ini",
                            "sub/deeper/hw.db", "sub/deeper/ovelstra.zip", "sub/deeper/c.bin", "sys.dat", "sub/tmp.dat",
-                           "sub/deeper/enc.dat", "cache/inside.txt", "readonly.txt"}) {
+                           "sub/deeper/enc.dat", "cache/inside.txt", "readonly.txt", "sub/readonly.dll"}) {
     Make(file);
   }
   SetAttributes("sys.dat", FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN);
   SetAttributes("sub/tmp.dat", FILE_ATTRIBUTE_TEMPORARY);
   SetAttributes("sub/deeper/enc.dat", FILE_ATTRIBUTE_ENCRYPTED);
   SetAttributes("cache", FILE_ATTRIBUTE_TEMPORARY);
-  ::chmod((root_ + "/readonly.txt").c_str(), 0444);
+  SetAttributes("readonly.txt", FILE_ATTRIBUTE_READONLY);
+  SetAttributes("sub/readonly.dll", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
 
   EXPECT_EQ(Install::Instance().ClearProductDirectory("C:\\P\\Ovelstra", false), 1);
 
-  EXPECT_EQ(Remaining(), (std::set<std::string>{"set.ini", "hw.db", "ovelstra.zip", "sys.dat", "readonly.txt", "cache",
+  EXPECT_EQ(Remaining(), (std::set<std::string>{"set.ini", "hw.db", "ovelstra.zip", "sys.dat", "cache",
                                                 "cache/inside.txt", "sub", "sub/set.ini", "sub/tmp.dat", "sub/deeper",
                                                 "sub/deeper/hw.db", "sub/deeper/ovelstra.zip", "sub/deeper/enc.dat"}));
+}
+
+// A read-only file in a folder that refuses deletion (immutable) stays as it was, read-only.
+TEST_F(ClearProductDirectoryTest, AReadOnlyFileThatCannotBeDeletedKeepsItsAttribute) {
+  Make("locked/readonly.txt");
+  SetAttributes("locked/readonly.txt", FILE_ATTRIBUTE_READONLY);
+  const std::string locked = root_ + "/locked";
+  if (std::system(("chattr +i '" + locked + "' 2>/dev/null").c_str()) != 0) {
+    GTEST_SKIP() << "chattr +i is not possible here (needs root and a file system that knows it)";
+  }
+
+  Install::Instance().ClearProductDirectory("C:\\P\\Ovelstra", false);
+
+  std::system(("chattr -i '" + locked + "'").c_str());
+  EXPECT_TRUE(fs::exists(locked + "/readonly.txt"));
+  EXPECT_NE(GetFileAttributesA("C:\\P\\Ovelstra\\locked\\readonly.txt") & FILE_ATTRIBUTE_READONLY, 0u);
+}
+
+// What the clearing frees is counted by the clearing's own rules: exactly the bytes of
+// the files it then deletes; spared, skipped and linked-to files count nothing.
+TEST_F(ClearProductDirectoryTest, BytesFreedAreTheSizesOfTheFilesTheClearingDeletes) {
+  const std::string outside = prefix_.Host("C:\\Outside\\big.bin");
+  fs::create_directories(fs::path(outside).parent_path());
+  std::ofstream(outside) << std::string(5000, 'o');
+  const struct {
+    const char* file;
+    std::size_t size;
+    DWORD attributes;
+  } files[] = {
+      {"Ovelstra.exe", 1000, 0},          {"sub/lib.dll", 200, FILE_ATTRIBUTE_READONLY},
+      {"sub/deeper/data.bin", 30, 0},     {"set.ini", 7000, 0},
+      {"sub/hw.db", 7000, 0},             {"sys.dat", 7000, FILE_ATTRIBUTE_SYSTEM},
+      {"temp/inside.bin", 7000, 0},       {"sub/enc.dat", 7000, FILE_ATTRIBUTE_ENCRYPTED},
+  };
+  for (const auto& f : files) {
+    fs::create_directories((fs::path(root_) / f.file).parent_path());
+    std::ofstream(fs::path(root_) / f.file) << std::string(f.size, 'x');
+    if (f.attributes) SetAttributes(f.file, f.attributes);
+  }
+  SetAttributes("temp", FILE_ATTRIBUTE_TEMPORARY);
+  fs::create_symlink(outside, root_ + "/sub/big_link");
+
+  EXPECT_EQ(engine::BytesFreedByClearing("C:\\P\\Ovelstra"), 1230u);
+  EXPECT_EQ(engine::BytesFreedByClearing("C:\\P\\Missing"), 0u);
+
+  Install::Instance().ClearProductDirectory("C:\\P\\Ovelstra", false);
+  for (const char* gone : {"Ovelstra.exe", "sub/lib.dll", "sub/deeper/data.bin", "sub/big_link"}) {
+    EXPECT_FALSE(fs::exists(fs::path(root_) / gone) || fs::is_symlink(fs::path(root_) / gone)) << gone;
+  }
+  EXPECT_EQ(fs::file_size(outside), 5000u);
 }
 
 TEST_F(ClearProductDirectoryTest, ClearAllDeletesTheSparedNamesTooAndKeepsFolders) {

@@ -1,8 +1,12 @@
 // Whole install runs against the local maker services, with archives made by
 // Info-ZIP and Python's zipfile and signed by minisign.
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <regex>
@@ -209,7 +213,7 @@ TEST_F(InstallExtractionTest, FailedExtractionEndsTheRun) {
     const char* label;
     bool python;
     std::string archive;
-    const char* inTheWay;  // a read-only file left in the product directory, or null
+    const char* inTheWay;  // a read-only system file left in the product directory, or null
   } cases[] = {
       {"encrypted entry", false,
        "printf 'MZ main' > Ovelstra.exe && printf s > secret.txt && zip -q \"$ARCHIVE\" Ovelstra.exe && "
@@ -223,7 +227,7 @@ TEST_F(InstallExtractionTest, FailedExtractionEndsTheRun) {
        "data[at:at + 100] = b'\\xff' * 100\n"
        "open(archive, 'wb').write(data)\n",
        nullptr},
-      {"read-only file in the way", true,
+      {"read-only system file in the way", true,
        "  z.writestr('Ovelstra.exe', 'MZ main')\n  z.writestr('config.dat', 'new')\n", "config.dat"},
       {"name leading outside", true, "  z.writestr('Ovelstra.exe', 'MZ main')\n  z.writestr('../escape.txt', 'x')\n",
        nullptr},
@@ -233,8 +237,10 @@ TEST_F(InstallExtractionTest, FailedExtractionEndsTheRun) {
     fs::remove_all(Product());
     fs::create_directories(Product());
     if (c.inTheWay) {
+      // The clearing deletes read-only files but skips system ones, so this one stays in the way.
       WriteHostFile(Product() + "/" + c.inTheWay, "user's");
-      ASSERT_EQ(::chmod((Product() + "/" + c.inTheWay).c_str(), 0444), 0);
+      ASSERT_TRUE(SetFileAttributesA((std::string(kProductDirectory) + "\\" + c.inTheWay).c_str(),
+                                     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM));
     }
     if (c.python) {
       ServePythonArchive(c.archive);
@@ -252,6 +258,97 @@ TEST_F(InstallExtractionTest, FailedExtractionEndsTheRun) {
     EXPECT_EQ(ReadHostFile(Product() + "/Ovelstra.exe"), "MZ main");
     EXPECT_FALSE(fs::exists(ArchiveOnDisk())) << "the extraction failure ending deletes the archive";
     EXPECT_EQ(TreeOf(prefix_.Host("C:\\Apps")).size(), TreeOf(Product()).size() + 1) << "nothing beside the product";
+  }
+}
+
+// The product holds a read-only file: installing it again over itself repairs and updates it.
+TEST_F(InstallExtractionTest, ReinstallingOverAReadOnlyFileWorks) {
+  for (const char* content : {"first", "second"}) {
+    SCOPED_TRACE(content);
+    ServeInfoZipArchive(std::string("printf 'MZ main' > Ovelstra.exe && printf ") + content +
+                        " > license.txt && chmod 444 license.txt && zip -q \"$ARCHIVE\" Ovelstra.exe license.txt");
+
+    EXPECT_TRUE(RunInstall());
+
+    EXPECT_EQ(statuses_, (std::vector<int>{1, 2, 3, 4, 5, 10}));
+    EXPECT_EQ(ReadHostFile(Product() + "/license.txt"), content);
+    EXPECT_NE(GetFileAttributesA("C:\\Apps\\Ovelstra\\license.txt") & FILE_ATTRIBUTE_READONLY, 0u);
+  }
+}
+
+// The product directory on a volume of its own, a 128 MiB tmpfs, with the build's
+// 64 MiB reserve: archives of zeros declare more than they weigh.
+class SmallVolumeInstallTest : public InstallExtractionTest {
+ protected:
+  static constexpr std::size_t kMiB = 1 << 20;
+
+  void SetUp() override {
+    const std::string apps = prefix_.Host("C:\\Apps");
+    fs::create_directories(apps);
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs volume needs root";
+    if (::mount("ovelstra-test", apps.c_str(), "tmpfs", 0, "size=128m") != 0) {
+      GTEST_SKIP() << "mounting a tmpfs at " << apps << " failed: " << std::strerror(errno);
+    }
+    mounted_ = apps;
+    InstallExtractionTest::SetUp();
+  }
+  void TearDown() override {
+    InstallExtractionTest::TearDown();
+    if (!mounted_.empty()) ::umount2(mounted_.c_str(), MNT_DETACH);
+  }
+
+  std::string mounted_;
+};
+
+// Refused before the product is stopped or touched when the declared unpacked size,
+// plus the reserve, is more than the volume's free space and what the clearing frees.
+TEST_F(SmallVolumeInstallTest, TheDeclaredUnpackedSizeMustFitBeforeTheProductIsTouched) {
+  struct ProductFile {
+    const char* name;
+    std::size_t mebibytes;
+    DWORD attributes;
+  };
+  const struct {
+    const char* label;
+    std::vector<ProductFile> previous;
+    std::size_t unpackedMebibytes;
+    bool fits;
+  } cases[] = {
+      {"larger than the volume", {{"Ovelstra.exe", 0, 0}, {"old.dll", 1, 0}}, 80, false},
+      {"fits only thanks to what the clearing frees", {{"Ovelstra.exe", 0, 0}, {"old.bin", 40, 0}}, 40, true},
+      {"spared and system files free nothing",
+       {{"Ovelstra.exe", 0, 0}, {"set.ini", 20, 0}, {"sys.dat", 20, FILE_ATTRIBUTE_SYSTEM}},
+       40,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(Product());
+    fs::create_directories(Product());
+    Tree before;
+    for (const ProductFile& file : c.previous) {
+      WriteHostFile(Product() + "/" + file.name, "before" + std::string(file.mebibytes * kMiB, 'o'));
+      if (file.attributes) {
+        ASSERT_TRUE(SetFileAttributesA((std::string(kProductDirectory) + "\\" + file.name).c_str(), file.attributes));
+      }
+      before.push_back(file.name);
+    }
+    std::sort(before.begin(), before.end());
+    ServePythonArchive("  z.writestr('Ovelstra.exe', 'MZ new')\n  z.writestr('data/zeros.bin', bytes(" +
+                       std::to_string(c.unpackedMebibytes * kMiB) + "), zipfile.ZIP_DEFLATED)\n");
+
+    EXPECT_EQ(RunInstall(), c.fits);
+
+    if (c.fits) {
+      EXPECT_EQ(statuses_, (std::vector<int>{1, 2, 3, 4, 5, 10}));
+      EXPECT_EQ(fs::file_size(Product() + "/data/zeros.bin"), c.unpackedMebibytes * kMiB);
+      continue;
+    }
+    EXPECT_EQ(statuses_, (std::vector<int>{1, 2, -2}));
+    EXPECT_EQ(InstallEndError(), "not enough disk space");
+    EXPECT_EQ(stops_, 0) << "the running product is left alone";
+    EXPECT_EQ(TreeOf(Product()), before);
+    EXPECT_EQ(ReadHostFile(Product() + "/Ovelstra.exe"), "before");
   }
 }
 

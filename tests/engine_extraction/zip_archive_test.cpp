@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,74 @@ TEST_F(ZipArchiveTest, DamagedDataIsRefused) {
   ASSERT_TRUE(archive);
   EXPECT_FALSE(archive->ReadEntry("images/logo.png")) << "CRC mismatch";
   EXPECT_TRUE(archive->ReadEntry("main.xml")) << "other entries stay readable";
+}
+
+// One-entry archives written byte by byte, most declaring in both headers something other
+// than what their data holds. Python writes one archive per case, named after it.
+constexpr char kHandMadeArchives[] = R"(import struct, zlib
+def archive(method, stored, size, crc):
+  local = struct.pack('<IHHHHHIIIHH', 0x04034b50, 20, 0, method, 0, 0x21, crc, len(stored), size, 5, 0) + b'e.bin'
+  central = struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 20, 20, 0, method, 0, 0x21, crc, len(stored), size, 5,
+                        0, 0, 0, 0, 0, 0) + b'e.bin'
+  end = struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, 1, 1, len(central), len(local) + len(stored), 0)
+  return local + stored + central + end
+def deflated(data):
+  squeezer = zlib.compressobj(6, zlib.DEFLATED, -15)
+  return squeezer.compress(data) + squeezer.flush()
+content = bytes((i * 7) % 251 for i in range(50000))
+packed = deflated(content)
+cases = {
+  'honest deflated': (8, packed, len(content), zlib.crc32(content)),
+  'honest stored': (0, content, len(content), zlib.crc32(content)),
+  'empty deflated without data': (8, b'', 0, 0),
+  'no data for declared content': (8, b'', 1, zlib.crc32(b'x')),
+  'content past the declared size': (8, packed, 1000, zlib.crc32(content[:1000])),
+  'content shorter than declared': (8, packed, len(content) + 1, zlib.crc32(content)),
+  'crc mismatch': (8, packed, len(content), zlib.crc32(content) ^ 1),
+  'stored with unequal sizes': (0, content, 1000, zlib.crc32(content[:1000])),
+  'stream ends before the data': (8, packed + b'tail', len(content), zlib.crc32(content)),
+  'stream cut short': (8, packed[:len(packed) // 2], len(content), zlib.crc32(content)),
+}
+for label, fields in cases.items():
+  open(label + '.zip', 'wb').write(archive(*fields))
+)";
+
+// What an entry's headers declare is what a read gives, or nothing: a lying entry is
+// refused, never cut to its declared size, and no content past that size reaches the sink.
+TEST(ZipEntryDeclarationTest, EntriesWhoseDataBeliesTheirHeadersAreRefused) {
+  TempDirectory dir;
+  ASSERT_EQ(RunPython(dir.path(), kHandMadeArchives), 0);
+  const struct {
+    const char* label;
+    zip::ReadStatus status;
+  } cases[] = {
+      {"honest deflated", zip::ReadStatus::kOk},
+      {"honest stored", zip::ReadStatus::kOk},
+      {"empty deflated without data", zip::ReadStatus::kOk},
+      {"no data for declared content", zip::ReadStatus::kCorrupt},
+      {"content past the declared size", zip::ReadStatus::kCorrupt},
+      {"content shorter than declared", zip::ReadStatus::kCorrupt},
+      {"crc mismatch", zip::ReadStatus::kCorrupt},
+      {"stored with unequal sizes", zip::ReadStatus::kCorrupt},
+      {"stream ends before the data", zip::ReadStatus::kCorrupt},
+      {"stream cut short", zip::ReadStatus::kCorrupt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string bytes = ReadHostFile(dir.path() + "/" + c.label + ".zip");
+    auto archive = zip::Archive::OpenMemory(bytes.data(), bytes.size());
+    ASSERT_TRUE(archive);
+    std::uint64_t delivered = 0;
+    std::size_t largestChunk = 0;
+    const zip::ReadStatus status = archive->ReadEntry(0, [&](const std::uint8_t*, std::size_t size) {
+      delivered += size;
+      largestChunk = std::max(largestChunk, size);
+      return true;
+    });
+    EXPECT_EQ(status, c.status);
+    EXPECT_LE(delivered, archive->EntryAt(0).uncompressedSize);
+    EXPECT_LE(largestChunk, zip::Archive::kChunkSize);
+  }
 }
 
 TEST_F(ZipArchiveTest, RefusesWhatHoldsNoCentralDirectory) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "entry_decoder.h"
 #include "memory_source.h"
 #include "source_functions.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 constexpr std::uint64_t kZip64Marker = 0xFFFFFFFFu;
 constexpr std::size_t kReserveLimit = 64u << 20;
+constexpr std::size_t kStoredBlockSize = 64 * 1024;
 
 bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
   auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
@@ -55,6 +57,32 @@ bool IsEmptyArchive(Source& source) {
 
 ReadStatus StatusOf(int minizipResult) {
   return minizipResult == UNZ_ERRNO ? ReadStatus::kSourceError : ReadStatus::kCorrupt;
+}
+
+ReadStatus CopyLocalExtraField(unzFile handle, std::vector<std::uint8_t>& field) {
+  const int size = unzGetLocalExtrafield(handle, nullptr, 0);
+  field.assign(size > 0 ? static_cast<std::size_t>(size) : 0, 0);
+  if (size > 0 && unzGetLocalExtrafield(handle, field.data(), static_cast<unsigned>(size)) != size) {
+    return ReadStatus::kCorrupt;
+  }
+  return ReadStatus::kOk;
+}
+
+// The entry's data as stored, read straight from the source in large blocks (minizip
+// would copy it byte by byte), through a decoder into the sink.
+ReadStatus DecodeEntryData(Source& source, std::uint64_t offset, const Entry& entry, const Archive::Sink& sink) {
+  EntryDecoder decoder(entry, sink);
+  ReadStatus status = decoder.Start();
+  const auto block = std::make_unique_for_overwrite<std::uint8_t[]>(kStoredBlockSize);
+  for (std::uint64_t left = entry.compressedSize; status == ReadStatus::kOk && left > 0;) {
+    const std::int64_t read = source.ReadAt(offset, block.get(), std::min<std::uint64_t>(left, kStoredBlockSize));
+    if (read < 0) return ReadStatus::kSourceError;
+    if (read == 0) return ReadStatus::kCorrupt;  // the data runs past the archive's end
+    offset += static_cast<std::uint64_t>(read);
+    left -= static_cast<std::uint64_t>(read);
+    status = decoder.Take(block.get(), static_cast<std::size_t>(read));
+  }
+  return status == ReadStatus::kOk ? decoder.Finish() : status;
 }
 
 }  // namespace
@@ -133,35 +161,14 @@ ReadStatus Archive::ReadEntry(std::size_t index, const Sink& sink, std::vector<s
   }
   unz64_file_pos position{positions_[index].first, positions_[index].second};
   if (unzGoToFilePos64(handle_, &position) != UNZ_OK) return ReadStatus::kCorrupt;
-  int result = unzOpenCurrentFile(handle_);
+  // Raw: minizip checks the local header and finds the data; the decoder inflates it
+  // itself, so that content past the declared size is refused, not cut off.
+  const int result = unzOpenCurrentFile2(handle_, nullptr, nullptr, 1);
   if (result != UNZ_OK) return StatusOf(result);
-
-  ReadStatus status = ReadStatus::kOk;
-  if (localExtraField != nullptr) {
-    int size = unzGetLocalExtrafield(handle_, nullptr, 0);
-    localExtraField->assign(size > 0 ? static_cast<std::size_t>(size) : 0, 0);
-    if (size > 0 && unzGetLocalExtrafield(handle_, localExtraField->data(), size) != size) {
-      status = ReadStatus::kCorrupt;
-    }
-  }
-  std::array<std::uint8_t, kChunkSize> chunk;
-  std::uint64_t total = 0;
-  while (status == ReadStatus::kOk) {
-    int read = unzReadCurrentFile(handle_, chunk.data(), chunk.size());
-    if (read < 0) {
-      status = StatusOf(read);
-    } else if (read == 0) {
-      break;
-    } else {
-      total += static_cast<std::uint64_t>(read);
-      if (!sink(chunk.data(), static_cast<std::size_t>(read))) status = ReadStatus::kSinkRefused;
-    }
-  }
-  // The CRC is checked only when every declared byte was read, so check the count too.
-  int closed = unzCloseCurrentFile(handle_);
-  if (status == ReadStatus::kOk && (total != entry.uncompressedSize || closed != UNZ_OK)) {
-    status = ReadStatus::kCorrupt;
-  }
+  ReadStatus status = localExtraField != nullptr ? CopyLocalExtraField(handle_, *localExtraField) : ReadStatus::kOk;
+  const std::uint64_t dataOffset = unzGetCurrentFileZStreamPos64(handle_);
+  unzCloseCurrentFile(handle_);
+  if (status == ReadStatus::kOk) status = DecodeEntryData(*source_, dataOffset, entry, sink);
   return status;
 }
 

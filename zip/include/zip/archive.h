@@ -7,8 +7,8 @@
 //   }
 //
 // Look-ups by name ignore ASCII case. Every read checks the entry's CRC and size,
-// so a damaged entry gives no data rather than wrong data. An Archive is used by
-// one thread at a time.
+// so a damaged entry gives no data rather than wrong data; content running past the
+// declared size is refused, never cut to it. An Archive is used by one thread at a time.
 #pragma once
 
 #include <cstddef>
@@ -31,7 +31,7 @@ enum class ReadStatus {
   kNoSuchEntry,
   kEncrypted,         // flag bit 0: no password support
   kUnsupported,       // a method other than stored/deflated, or ZIP64 sizes this reader cannot see
-  kCorrupt,           // bad local header, inflate error, CRC or size mismatch
+  kCorrupt,           // bad local header, inflate error, CRC or size mismatch, data past the archive's end
   kSourceError,       // the source could not be read
   kSinkRefused,       // the sink returned false
 };
