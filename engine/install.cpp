@@ -42,6 +42,7 @@ bool Install::Run(const std::string& productDirectory) {
     return DownloadFailureEnding("archive not authentic: " + problem, startTime);
   }
   if (!engine::UnpackedArchiveFits(archive.handle(), productDirectory)) {
+    archive.Release();
     return DownloadFailureEnding("not enough disk space", startTime);
   }
   PrepareProductDirectory(productDirectory);
