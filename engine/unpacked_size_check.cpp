@@ -1,6 +1,7 @@
 #include "unpacked_size_check.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <new>
 #include <optional>
@@ -14,6 +15,11 @@
 namespace engine {
 namespace {
 
+// Sizes come from the archive: a sum that would wrap stays at the largest value instead.
+std::uint64_t SaturatingSum(std::uint64_t a, std::uint64_t b) {
+  return b > std::numeric_limits<std::uint64_t>::max() - a ? std::numeric_limits<std::uint64_t>::max() : a + b;
+}
+
 // The sum of the entries' declared sizes; nullopt when the archive cannot be read as ZIP.
 std::optional<std::uint64_t> DeclaredUnpackedSize(HANDLE archiveFile) {
   std::unique_ptr<zip::Archive> archive;
@@ -24,7 +30,9 @@ std::optional<std::uint64_t> DeclaredUnpackedSize(HANDLE archiveFile) {
   }
   if (!archive) return std::nullopt;
   std::uint64_t total = 0;
-  for (std::size_t index = 0; index < archive->EntryCount(); ++index) total += archive->EntryAt(index).uncompressedSize;
+  for (std::size_t index = 0; index < archive->EntryCount(); ++index) {
+    total = SaturatingSum(total, archive->EntryAt(index).uncompressedSize);
+  }
   return total;
 }
 
@@ -34,8 +42,8 @@ bool UnpackedArchiveFits(HANDLE archiveFile, const std::string& productDirectory
   const std::optional<std::uint64_t> unpacked = DeclaredUnpackedSize(archiveFile);
   const std::optional<std::uint64_t> free = FreeBytesOnVolumeOf(productDirectory);
   if (!unpacked || !free) return true;
-  const std::uint64_t room = *free + BytesFreedByClearing(productDirectory);
-  return *unpacked + CurrentInstallLimits().freeSpaceReserveBytes <= room;
+  const std::uint64_t room = SaturatingSum(*free, BytesFreedByClearing(productDirectory));
+  return SaturatingSum(*unpacked, CurrentInstallLimits().freeSpaceReserveBytes) <= room;
 }
 
 }  // namespace engine
