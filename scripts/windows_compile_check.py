@@ -8,6 +8,10 @@ headers lack, fails the check. There are no Windows builds of the third-party li
 their headers are taken from the host's Linux copies, through a private folder that holds only
 them (see THIRD_PARTY); winapi.h is reached through it too, without the stand-in's headers.
 
+Limits: the third-party headers keep their Linux configuration (GLib's type sizes, OpenSSL's
+build options), which is good enough for a syntax check only; POSIX names that mingw-w64 itself
+provides on Windows (`access`, `unlink`, winpthreads) pass, as they would build there.
+
 Usage: windows_compile_check.py [build folder, default build/local]
 """
 import concurrent.futures
@@ -97,13 +101,28 @@ def project_flags(arguments, build):
 
 
 def compile_commands(build):
-    with open(build / "compile_commands.json") as file:
+    path = build / "compile_commands.json"
+    if not path.exists():
+        sys.exit(f"{path} is missing: configure and build the Linux flavour there first")
+    with open(path) as file:
         entries = json.load(file)
     commands = {}
     for entry in entries:
         arguments = entry.get("arguments") or entry["command"].split()
         commands[pathlib.Path(entry["file"]).resolve()] = arguments
     return commands
+
+
+def arguments_for(source, commands):
+    """The source's own compile command; for one the Linux build leaves out (a Windows-only
+    source), that of a neighbour in the same folder."""
+    if source in commands:
+        return commands[source]
+    neighbours = [arguments for path, arguments in commands.items() if path.parent == source.parent]
+    if not neighbours:
+        sys.exit(f"{source.relative_to(ROOT)}: no source of its folder is in the Linux build")
+    print(f"{source.relative_to(ROOT)}: not in the Linux build, checked with a neighbour's flags")
+    return neighbours[0]
 
 
 def check(source, flags):
@@ -116,22 +135,21 @@ def main():
     build = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ROOT / "build/local").resolve()
     if shutil.which(COMPILER) is None:
         sys.exit(f"{COMPILER} is missing (package g++-mingw-w64-x86-64-posix)")
+    commands = compile_commands(build)
     private = build / "windows-compile-check/include"
     make_private_includes(private)
     third_party = [f"-isystem{private}"] + [f"-isystem{folder}" for folder in THIRD_PARTY_FOLDERS]
-    commands = compile_commands(build)
     sources = checked_sources()
-    missing = [source for source in sources if source not in commands]
-    if missing:
-        sys.exit("not in the Linux build, so without flags: " + " ".join(map(str, missing)))
+    flags = {source: project_flags(arguments_for(source, commands), build) + third_party
+             for source in sources}
     with concurrent.futures.ThreadPoolExecutor(os.cpu_count()) as pool:
-        jobs = {source: pool.submit(check, source, project_flags(commands[source], build) + third_party)
-                for source in sources}
+        jobs = {source: pool.submit(check, source, flags[source]) for source in sources}
     failed = {source: job.result()[1] for source, job in jobs.items() if not job.result()[0]}
     for source, errors in failed.items():
         print(f"--- {source.relative_to(ROOT)}\n{errors}", file=sys.stderr)
     passed = len(sources) - len(failed)
-    print(f"Windows compile check: {passed} of {len(sources)} sources compile against the mingw-w64 headers")
+    print(f"Windows compile check: {passed} of {len(sources)} sources compile against the mingw-w64 "
+          "headers")
     return 1 if failed else 0
 
 
