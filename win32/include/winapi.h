@@ -3,11 +3,13 @@
 #pragma once
 
 #ifdef _WIN32
+// The Windows headers must see these settings, so a header that brings them in on its
+// own (libcurl's <curl/curl.h>) comes after this one. Lean: no old <winsock.h>, which
+// clashes with libcurl's <winsock2.h>. No min/max macros, which Microsoft's compiler
+// would otherwise define over std::min and std::max.
 #if defined(_WINDOWS_) && !(defined(WIN32_LEAN_AND_MEAN) && defined(NOMINMAX))
 #error "<windows.h> came in before winapi.h (through <curl/curl.h>?): include winapi.h first"
 #endif
-// Lean: <windows.h> leaves out the old <winsock.h>, so libcurl's <winsock2.h> may come
-// before or after it. No min/max macros: they would break std::min and std::max.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
