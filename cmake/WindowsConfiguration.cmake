@@ -25,8 +25,8 @@ if(missing_packages)
   list(JOIN missing_packages ", " missing_text)
   message(NOTICE
     "Windows configuration: no Windows build of ${missing_text} was found. Built: the "
-    "`product` library, system/, the resources (windres) and tools/windows_smoke. Left out: "
-    "zip/, the engine, toolkit/, the wizard (ovelstra_setup), the other tools, tests/ and bench/.")
+    "`product` library, system/, the wizard's core, the resources (windres) and tools/windows_smoke. "
+    "Left out: zip/, the engine, toolkit/, the wizard and ovelstra_setup, the other tools, tests/ and bench/.")
   set(OVELSTRA_THIRD_PARTY_FOR_WINDOWS OFF)
 else()
   set(OVELSTRA_THIRD_PARTY_FOR_WINDOWS ON)
