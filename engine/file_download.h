@@ -1,6 +1,9 @@
 // Downloads a URL into a file, reporting progress to the install run.
 #pragma once
 
+// Before libcurl, which brings in <windows.h> on Windows: winapi.h's settings must hold.
+#include "winapi.h"
+
 #include <curl/curl.h>
 
 #include <chrono>

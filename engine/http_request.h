@@ -1,6 +1,9 @@
 // A request with an optional form body whose response is collected in memory.
 #pragma once
 
+// Before libcurl, which brings in <windows.h> on Windows: winapi.h's settings must hold.
+#include "winapi.h"
+
 #include <curl/curl.h>
 
 #include <memory>

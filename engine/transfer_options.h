@@ -2,6 +2,9 @@
 // anchors, and redirects bounded and kept to HTTP and HTTPS.
 #pragma once
 
+// Before libcurl, which brings in <windows.h> on Windows: winapi.h's settings must hold.
+#include "winapi.h"
+
 #include <curl/curl.h>
 
 namespace engine {

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs every test: installs what is missing, builds the local flavour twice (plain,
 # and with AddressSanitizer + UndefinedBehaviorSanitizer) and runs CTest in both,
-# then the fuzz targets for a bounded time and the hand-over under ThreadSanitizer.
+# compiles every source above win32/ against the real Windows headers (mingw-w64),
+# then runs the fuzz targets for a bounded time and the hand-over under ThreadSanitizer.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-packages.sh"
@@ -17,6 +18,7 @@ build_and_test() {
 build_and_test "$root/build/local" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   build_and_test "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug "-DOVELSTRA_SANITIZE=address;undefined"
+python3 "$root/scripts/windows_compile_check.py" "$root/build/local"
 "$root/scripts/fuzz.sh" 20
 "$root/scripts/tsan.sh"
 echo "All tests passed."

@@ -295,7 +295,7 @@ TEST(ProgramResources, IconHoldsOne128PixelImageWith32BitColour) {
   g_object_unref(loader);
 }
 
-TEST(ProgramResources, ManifestAsksForAdministratorAndCommonControls6) {
+TEST(ProgramResources, ManifestAsksForAdministratorAndCommonControls6OnAnyArchitecture) {
   pugi::xml_document manifest;
   ASSERT_TRUE(manifest.load_file(PROGRAM_MANIFEST));
   const pugi::xml_node level = manifest.select_node("//requestedExecutionLevel").node();
@@ -304,7 +304,19 @@ TEST(ProgramResources, ManifestAsksForAdministratorAndCommonControls6) {
   const pugi::xml_node controls = manifest.select_node("//dependentAssembly/assemblyIdentity").node();
   EXPECT_STREQ(controls.attribute("name").value(), "Microsoft.Windows.Common-Controls");
   EXPECT_STREQ(controls.attribute("version").value(), "6.0.0.0");
-  EXPECT_STREQ(controls.attribute("processorArchitecture").value(), "x86");
+  EXPECT_STREQ(controls.attribute("processorArchitecture").value(), "*");
+}
+
+// The program hands UTF-8 texts to the ANSI calls, which Windows reads in the code page the
+// manifest asks for (honoured from Windows 10 1903 on).
+TEST(ProgramResources, ManifestAsksForTheUtf8CodePage) {
+  pugi::xml_document manifest;
+  ASSERT_TRUE(manifest.load_file(PROGRAM_MANIFEST));
+  const pugi::xml_node application = manifest.child("assembly").child("application");
+  EXPECT_STREQ(application.attribute("xmlns").value(), "urn:schemas-microsoft-com:asm.v3");
+  const pugi::xml_node codePage = application.child("windowsSettings").child("activeCodePage");
+  EXPECT_STREQ(codePage.attribute("xmlns").value(), "http://schemas.microsoft.com/SMI/2019/WindowsSettings");
+  EXPECT_STREQ(codePage.text().get(), "UTF-8");
 }
 
 }  // namespace

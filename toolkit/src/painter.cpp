@@ -117,7 +117,7 @@ bool Painter::DrawImage(const Rect& rect, std::string_view text) {
   return true;
 }
 
-void Painter::DrawText(const Rect& rect, const std::string& text, const TextStyle& style) {
+void Painter::DrawAlignedText(const Rect& rect, const std::string& text, const TextStyle& style) {
   if (text.empty() || rect.IsEmpty()) return;
   PangoLayout* layout = pango_cairo_create_layout(cr_);
   PangoFontDescription* font = MakeFont(style.font);

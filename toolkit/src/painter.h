@@ -40,7 +40,8 @@ class Painter {
   void DrawBorder(const Rect& rect, const Rect& widths, std::uint32_t argb);
   // Draws an image description over `rect`; false when nothing could be drawn.
   bool DrawImage(const Rect& rect, std::string_view description);
-  void DrawText(const Rect& rect, const std::string& text, const TextStyle& style);
+  // Lays the text out in the style's font, aligned and clipped to `rect`.
+  void DrawAlignedText(const Rect& rect, const std::string& text, const TextStyle& style);
 
  private:
   cairo_t* cr_;

@@ -84,7 +84,7 @@ void RichEdit::PaintText(Painter& painter) {
   style.font = painter.Content().ResolveFont(fontId_);
   style.colour = textColor_;
   style.align = align_;
-  painter.DrawText(EditRect(), text_, style);
+  painter.DrawAlignedText(EditRect(), text_, style);
 }
 
 }  // namespace toolkit

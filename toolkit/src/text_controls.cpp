@@ -41,7 +41,7 @@ void Label::PaintText(Painter& painter) {
   style.valign = valign_;
   style.wrap = Wraps();
   style.html = showHtml_;
-  painter.DrawText(area, text_, style);
+  painter.DrawAlignedText(area, text_, style);
 }
 
 Button::Button() { SetAttribute("align", "center"); }
