@@ -1,5 +1,6 @@
 // What needs only the Windows API, run on Windows: records an installation in the
-// registry, reads it back, and finds the resources the resource compiler embedded.
+// registry, reads it back, writes a shortcut file through the shell's COM object, and
+// finds the resources the resource compiler embedded.
 // Prints one line per check; exits 0 when all passed.
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "chosen_directory.h"
 #include "product_constants.h"
 #include "registration.h"
+#include "shortcut.h"
 #include "winapi.h"
 
 namespace {
@@ -29,6 +31,26 @@ bool RegistrationReadsBack() {
   return Report("registration", passed,
                 "written " + std::to_string(written) + ", read " + std::to_string(read) + ", InstallDir \"" +
                     directory + "\", Version \"" + version + "\"");
+}
+
+// The first bytes of a file, at most `count`.
+std::string FileStart(const std::string& path, std::size_t count) {
+  std::string bytes(count, '\0');
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return {};
+  bytes.resize(std::fread(bytes.data(), 1, count, file));
+  std::fclose(file);
+  return bytes;
+}
+
+bool ShortcutWritten() {
+  char temporary[MAX_PATH] = "";
+  GetTempPathA(MAX_PATH, temporary);
+  const std::string linkPath = std::string(temporary) + "ovelstra-smoke.lnk";
+  const int result = system_integration::WriteShortcutFile("C:\\windows\\notepad.exe", linkPath.c_str(), 0);
+  // A Shell Link file starts with its header size, 0x4C, as a little-endian number.
+  const bool passed = result == 0 && FileStart(linkPath, 4) == std::string("L\0\0\0", 4);
+  return Report("shortcut file", passed, "result " + std::to_string(result) + ", " + linkPath);
 }
 
 // The resource's bytes, or an empty text when it is missing.
@@ -60,6 +82,7 @@ bool ResourcesFound() {
 
 int main() {
   const bool registration = RegistrationReadsBack();
+  const bool shortcut = ShortcutWritten();
   const bool resources = ResourcesFound();
-  return registration && resources ? 0 : 1;
+  return registration && shortcut && resources ? 0 : 1;
 }
