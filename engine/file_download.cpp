@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "free_space.h"
+#include "http_library.h"
 #include "install.h"
 #include "install_limits.h"
 #include "transfer_options.h"
@@ -129,6 +130,7 @@ std::string FailureText(CURLcode result, const FileDownload& download) {
 }  // namespace
 
 int DownloadToFile(const char* url, const char* targetPath, std::string& errorText) {
+  engine::EnsureHttpLibraryReady();
   FileDownload download;
   download.handle = curl_easy_init();
   download.fileSink.targetPath = targetPath;

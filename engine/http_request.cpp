@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "http_library.h"
 #include "install_limits.h"
 #include "transfer_options.h"
 
@@ -53,6 +54,7 @@ void SetStallLimit(CURL* handle) {
 }  // namespace
 
 CURLcode PerformRequest(HttpRequest request) {
+  engine::EnsureHttpLibraryReady();
   CURL* handle = curl_easy_init();
   curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
   curl_slist* headers = HeaderList(request.extraHeaders);

@@ -7,7 +7,7 @@
 
 namespace product {
 
-// Process-wide texts, constructed at start-up (after the HTTP library and the chosen directory).
+// Process-wide texts, constructed at start-up after the chosen directory.
 extern const std::string productName;
 extern const std::string productVersion;
 extern const std::string makerName;
