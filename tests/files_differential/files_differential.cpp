@@ -1,0 +1,396 @@
+// The files part of the Win32 API, one table of cases with the answers Windows gives.
+// Built twice from this source: against the Linux stand-in, and against the real kernel32
+// (run under Wine); both must give the same answers. Each case runs in a fresh folder
+// under GetTempPathA. Prints one line per mismatch; exits non-zero on any.
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "winapi.h"
+
+namespace {
+
+// The folder a case works in, made empty before it runs.
+struct CaseFolder {
+  std::string path;
+  std::string operator/(const std::string& name) const { return path + "\\" + name; }
+};
+
+std::string ErrorOutcome() { return "error " + std::to_string(GetLastError()); }
+
+std::string Outcome(BOOL succeeded) { return succeeded ? "ok" : ErrorOutcome(); }
+
+bool MakeFile(const std::string& path, const std::string& bytes) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const BOOL wrote = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+  return wrote && written == bytes.size();
+}
+
+std::string SizeOf(const std::string& path) {
+  HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "size " + ErrorOutcome();
+  LARGE_INTEGER size{};
+  GetFileSizeEx(file, &size);
+  CloseHandle(file);
+  return "size " + std::to_string(size.QuadPart);
+}
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Removes a folder's contents and the folder, read-only files included.
+void RemoveTree(const std::string& path) {
+  WIN32_FIND_DATAA entry;
+  HANDLE find = FindFirstFileA((path + "\\*").c_str(), &entry);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      const std::string name = entry.cFileName;
+      if (name == "." || name == "..") continue;
+      const std::string child = path + "\\" + name;
+      SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTree(child);
+      } else {
+        DeleteFileA(child.c_str());
+      }
+    } while (FindNextFileA(find, &entry));
+    FindClose(find);
+  }
+  RemoveDirectoryA(path.c_str());
+}
+
+// --- Sharing: a second open while the first is held. ---------------------------------
+
+struct Open {
+  DWORD access;
+  DWORD share;
+};
+
+constexpr DWORD kRead = GENERIC_READ;
+constexpr DWORD kWrite = GENERIC_WRITE;
+constexpr DWORD kReadWrite = GENERIC_READ | GENERIC_WRITE;
+constexpr DWORD kShareNone = 0;
+constexpr DWORD kShareRead = FILE_SHARE_READ;
+constexpr DWORD kShareWrite = FILE_SHARE_WRITE;
+constexpr DWORD kShareBoth = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+// The second open's outcome and then the file's size (it starts at 5 bytes).
+std::string SecondOpen(const CaseFolder& folder, Open first, Open second, DWORD secondDisposition) {
+  const std::string path = folder / "shared.bin";
+  MakeFile(path, "12345");
+  HANDLE held = CreateFileA(path.c_str(), first.access, first.share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
+  if (held == INVALID_HANDLE_VALUE) return "first open " + ErrorOutcome();
+  HANDLE other = CreateFileA(path.c_str(), second.access, second.share, nullptr, secondDisposition,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+  const std::string outcome = other == INVALID_HANDLE_VALUE ? ErrorOutcome() : "ok";
+  if (other != INVALID_HANDLE_VALUE) CloseHandle(other);
+  CloseHandle(held);
+  return outcome + ", " + SizeOf(path);
+}
+
+// --- Attributes. -----------------------------------------------------------------------
+
+std::string Hex(DWORD value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(value));
+  return text;
+}
+
+// The attributes, and the error when there are none.
+std::string AttributesOf(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) return Hex(attributes);
+  return Hex(attributes) + ", " + ErrorOutcome();
+}
+
+// Sets `attributes` on a new file (or folder) and reads them back. The archive bit is left
+// out of the comparison: Wine reports it on every file whatever was set.
+std::string AttributesAfterSet(const CaseFolder& folder, bool directory, DWORD attributes) {
+  const std::string path = folder / "item";
+  const BOOL made = directory ? CreateDirectoryA(path.c_str(), nullptr) : MakeFile(path, "x");
+  if (!made) return "make " + ErrorOutcome();
+  if (!SetFileAttributesA(path.c_str(), attributes)) return "set " + ErrorOutcome();
+  return Hex(GetFileAttributesA(path.c_str()) & ~FILE_ATTRIBUTE_ARCHIVE);
+}
+
+// --- Finding files. --------------------------------------------------------------------
+
+// The names a pattern finds, sorted and space-separated, or the error.
+std::string Found(const std::string& pattern) {
+  WIN32_FIND_DATAA entry;
+  HANDLE find = FindFirstFileA(pattern.c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return ErrorOutcome();
+  std::set<std::string> names;
+  do {
+    names.insert(entry.cFileName);
+  } while (FindNextFileA(find, &entry));
+  const DWORD endError = GetLastError();
+  FindClose(find);
+  std::string text;
+  for (const auto& name : names) text += (text.empty() ? "" : " ") + name;
+  if (endError != ERROR_NO_MORE_FILES) text += ", ended with error " + std::to_string(endError);
+  return text;
+}
+
+std::string FoundIn(const CaseFolder& folder, const std::string& pattern) {
+  for (const char* name : {"a.txt", "b.txt", "ab.log", "c.dat", "noext"}) MakeFile(folder / name, "x");
+  CreateDirectoryA((folder / "sub").c_str(), nullptr);
+  return Found(folder / pattern);
+}
+
+// --- Deleting. -------------------------------------------------------------------------
+
+std::string DeleteReadOnly(const CaseFolder& folder) {
+  const std::string path = folder / "locked.txt";
+  MakeFile(path, "x");
+  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+  const std::string outcome = Outcome(DeleteFileA(path.c_str()));
+  return outcome + (Exists(path) ? ", still there" : ", gone");
+}
+
+std::string DeleteFolder(const CaseFolder& folder) {
+  const std::string path = folder / "sub";
+  CreateDirectoryA(path.c_str(), nullptr);
+  const std::string outcome = Outcome(DeleteFileA(path.c_str()));
+  return outcome + (Exists(path) ? ", still there" : ", gone");
+}
+
+std::string RemoveFullFolder(const CaseFolder& folder) {
+  const std::string path = folder / "sub";
+  CreateDirectoryA(path.c_str(), nullptr);
+  MakeFile(folder / "sub\\inside.txt", "x");
+  const std::string outcome = Outcome(RemoveDirectoryA(path.c_str()));
+  return outcome + (Exists(path) ? ", still there" : ", gone");
+}
+
+std::string RemoveFileAsFolder(const CaseFolder& folder) {
+  const std::string path = folder / "plain.txt";
+  MakeFile(path, "x");
+  const std::string outcome = Outcome(RemoveDirectoryA(path.c_str()));
+  return outcome + (Exists(path) ? ", still there" : ", gone");
+}
+
+// --- The temporary path. ---------------------------------------------------------------
+
+std::string TempPathShape(const CaseFolder&) {
+  char path[MAX_PATH + 1];
+  const DWORD length = GetTempPathA(sizeof path, path);
+  if (length == 0 || length >= sizeof path) return "length " + std::to_string(length);
+  const bool endsInBackslash = path[length - 1] == '\\';
+  const DWORD attributes = GetFileAttributesA(path);
+  const bool isFolder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+  return std::string(endsInBackslash ? "ends in \\" : "no final \\") + ", " + (isFolder ? "a folder" : "no folder");
+}
+
+// What each buffer size returns, relative to the path's length L.
+std::string TempPathBufferRule(const CaseFolder&) {
+  const DWORD length = GetTempPathA(0, nullptr) - 1;
+  std::string buffer(length + 1, '#');
+  auto relative = [length](DWORD returned) {
+    return returned == length ? std::string("L") : returned == length + 1 ? std::string("L+1") : std::to_string(returned);
+  };
+  const DWORD tooSmall = GetTempPathA(length, buffer.data());
+  const DWORD exact = GetTempPathA(length + 1, buffer.data());
+  return "0: L+1, L: " + relative(tooSmall) + ", L+1: " + relative(exact) +
+         (buffer[length] == '\0' ? ", terminated" : ", not terminated");
+}
+
+// --- Disk space. -----------------------------------------------------------------------
+
+std::string DiskSpace(const std::string& path) {
+  ULARGE_INTEGER available{}, total{}, free{};
+  if (!GetDiskFreeSpaceExA(path.c_str(), &available, &total, &free)) return ErrorOutcome();
+  const bool sane = total.QuadPart > 0 && free.QuadPart <= total.QuadPart && available.QuadPart <= free.QuadPart;
+  return sane ? "ok" : "ok, but total " + std::to_string(total.QuadPart) + " free " + std::to_string(free.QuadPart);
+}
+
+// --- The table. ------------------------------------------------------------------------
+
+struct Case {
+  std::string name;
+  std::string expected;
+  std::string (*run)(const CaseFolder&, const void*);
+  const void* argument;
+};
+
+struct ShareCase {
+  Open first;
+  Open second;
+  DWORD disposition;
+};
+
+struct AttributeCase {
+  bool directory;
+  DWORD attributes;
+};
+
+std::vector<Case> Cases() {
+  std::vector<Case> cases;
+  auto add = [&cases](std::string name, std::string expected, std::string (*run)(const CaseFolder&, const void*),
+                      const void* argument = nullptr) {
+    cases.push_back({std::move(name), std::move(expected), run, argument});
+  };
+
+  static const struct {
+    const char* name;
+    ShareCase share;
+    const char* expected;
+  } sharing[] = {
+      {"read/share-read then read/share-read", {{kRead, kShareRead}, {kRead, kShareRead}, OPEN_EXISTING}, "ok, size 5"},
+      {"read/share-read then read/share-none", {{kRead, kShareRead}, {kRead, kShareNone}, OPEN_EXISTING},
+       "error 32, size 5"},
+      {"read/share-none then read/share-both", {{kRead, kShareNone}, {kRead, kShareBoth}, OPEN_EXISTING},
+       "error 32, size 5"},
+      {"read/share-read then write/share-both", {{kRead, kShareRead}, {kWrite, kShareBoth}, OPEN_EXISTING},
+       "error 32, size 5"},
+      {"read/share-write then write/share-both", {{kRead, kShareWrite}, {kWrite, kShareBoth}, OPEN_EXISTING},
+       "ok, size 5"},
+      {"read/share-both then write/share-both", {{kRead, kShareBoth}, {kWrite, kShareBoth}, OPEN_EXISTING},
+       "ok, size 5"},
+      {"read/share-both then write/share-write", {{kRead, kShareBoth}, {kWrite, kShareWrite}, OPEN_EXISTING},
+       "error 32, size 5"},
+      {"write/share-read then read/share-read", {{kWrite, kShareRead}, {kRead, kShareRead}, OPEN_EXISTING},
+       "error 32, size 5"},
+      {"write/share-read then read/share-both", {{kWrite, kShareRead}, {kRead, kShareBoth}, OPEN_EXISTING},
+       "ok, size 5"},
+      {"write/share-write then write/share-write", {{kWrite, kShareWrite}, {kWrite, kShareWrite}, OPEN_EXISTING},
+       "ok, size 5"},
+      {"read-write/share-both then read-write/share-both",
+       {{kReadWrite, kShareBoth}, {kReadWrite, kShareBoth}, OPEN_EXISTING},
+       "ok, size 5"},
+      {"read/share-read then truncate-existing", {{kRead, kShareRead}, {kWrite, kShareBoth}, TRUNCATE_EXISTING},
+       "error 32, size 5"},
+      {"read/share-read then create-always", {{kRead, kShareRead}, {kWrite, kShareBoth}, CREATE_ALWAYS},
+       "error 32, size 5"},
+      {"read/share-both then create-always", {{kRead, kShareBoth}, {kWrite, kShareBoth}, CREATE_ALWAYS},
+       "ok, size 0"},
+  };
+  for (const auto& entry : sharing) {
+    add(std::string("share: ") + entry.name, entry.expected, [](const CaseFolder& folder, const void* argument) {
+      const auto& share = *static_cast<const ShareCase*>(argument);
+      return SecondOpen(folder, share.first, share.second, share.disposition);
+    }, &entry.share);
+  }
+
+  static const struct {
+    const char* name;
+    AttributeCase item;
+    const char* expected;
+  } attributes[] = {
+      {"file read-only", {false, FILE_ATTRIBUTE_READONLY}, "0x1"},
+      {"file hidden", {false, FILE_ATTRIBUTE_HIDDEN}, "0x2"},
+      {"file system", {false, FILE_ATTRIBUTE_SYSTEM}, "0x4"},
+      {"file hidden+read-only", {false, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY}, "0x3"},
+      {"folder hidden", {true, FILE_ATTRIBUTE_HIDDEN}, "0x12"},
+      {"folder normal", {true, FILE_ATTRIBUTE_NORMAL}, "0x10"},
+  };
+  for (const auto& entry : attributes) {
+    add(std::string("attributes: ") + entry.name, entry.expected, [](const CaseFolder& folder, const void* argument) {
+      const auto& item = *static_cast<const AttributeCase*>(argument);
+      return AttributesAfterSet(folder, item.directory, item.attributes);
+    }, &entry.item);
+  }
+  add("attributes: missing file", "0xffffffff, error 2", [](const CaseFolder& folder, const void*) {
+    return AttributesOf(folder / "missing.txt");
+  });
+  add("attributes: file in a missing folder", "0xffffffff, error 3", [](const CaseFolder& folder, const void*) {
+    return AttributesOf(folder / "missing\\file.txt");
+  });
+
+  static const struct {
+    const char* pattern;
+    const char* expected;
+  } finds[] = {
+      {"*", ". .. a.txt ab.log b.txt c.dat noext sub"},
+      {"*.*", ". .. a.txt ab.log b.txt c.dat noext sub"},
+      {"*.txt", "a.txt b.txt"},
+      {"?.txt", "a.txt b.txt"},
+      {"a?.*", "ab.log"},
+      {"a.txt", "a.txt"},
+      {"sub", "sub"},
+      {"*.xyz", "error 2"},
+      {"missing.txt", "error 2"},
+      {"missing\\*", "error 3"},
+  };
+  for (const auto& entry : finds) {
+    add(std::string("find: ") + entry.pattern, entry.expected, [](const CaseFolder& folder, const void* argument) {
+      return FoundIn(folder, static_cast<const char*>(argument));
+    }, entry.pattern);
+  }
+
+  add("delete: read-only file", "error 5, still there", [](const CaseFolder& folder, const void*) {
+    return DeleteReadOnly(folder);
+  });
+  add("delete: a folder", "error 5, still there", [](const CaseFolder& folder, const void*) { return DeleteFolder(folder); });
+  add("delete: missing file", "error 2", [](const CaseFolder& folder, const void*) {
+    return Outcome(DeleteFileA((folder / "missing.txt").c_str()));
+  });
+  add("delete: file in a missing folder", "error 3", [](const CaseFolder& folder, const void*) {
+    return Outcome(DeleteFileA((folder / "missing\\file.txt").c_str()));
+  });
+  add("remove folder: not empty", "error 145, still there", [](const CaseFolder& folder, const void*) {
+    return RemoveFullFolder(folder);
+  });
+  add("remove folder: a file", "error 267, still there", [](const CaseFolder& folder, const void*) {
+    return RemoveFileAsFolder(folder);
+  });
+  add("remove folder: missing", "error 2", [](const CaseFolder& folder, const void*) {
+    return Outcome(RemoveDirectoryA((folder / "missing").c_str()));
+  });
+
+  add("temp path: shape", "ends in \\, a folder", [](const CaseFolder& folder, const void*) { return TempPathShape(folder); });
+  add("temp path: buffer sizes", "0: L+1, L: L+1, L+1: L, terminated", [](const CaseFolder& folder, const void*) {
+    return TempPathBufferRule(folder);
+  });
+
+  add("disk space: existing folder", "ok", [](const CaseFolder& folder, const void*) { return DiskSpace(folder.path + "\\"); });
+  add("disk space: missing folder", "error 2", [](const CaseFolder& folder, const void*) {
+    return DiskSpace(folder / "missing\\");
+  });
+  add("disk space: in a missing folder", "error 3", [](const CaseFolder& folder, const void*) {
+    return DiskSpace(folder / "missing\\deeper\\");
+  });
+  add("disk space: a file", "error 267", [](const CaseFolder& folder, const void*) {
+    MakeFile(folder / "plain.txt", "x");
+    return DiskSpace(folder / "plain.txt");
+  });
+  return cases;
+}
+
+}  // namespace
+
+int main() {
+  char temp[MAX_PATH + 1];
+  const DWORD length = GetTempPathA(sizeof temp, temp);
+  if (length == 0 || length >= sizeof temp) {
+    std::printf("GetTempPathA failed: %lu\n", static_cast<unsigned long>(length));
+    return 2;
+  }
+  const CaseFolder root{std::string(temp) + "files-differential-" + std::to_string(GetCurrentProcessId())};
+  RemoveTree(root.path);
+  if (!CreateDirectoryA(root.path.c_str(), nullptr)) {
+    std::printf("cannot make %s: %lu\n", root.path.c_str(), static_cast<unsigned long>(GetLastError()));
+    return 2;
+  }
+
+  int mismatches = 0;
+  const auto cases = Cases();
+  for (std::size_t index = 0; index < cases.size(); ++index) {
+    const CaseFolder folder{root / ("case" + std::to_string(index))};
+    CreateDirectoryA(folder.path.c_str(), nullptr);
+    const std::string got = cases[index].run(folder, cases[index].argument);
+    if (got != cases[index].expected) {
+      std::printf("MISMATCH %s: expected \"%s\", got \"%s\"\n", cases[index].name.c_str(),
+                  cases[index].expected.c_str(), got.c_str());
+      ++mismatches;
+    }
+  }
+  RemoveTree(root.path);
+  std::printf("%zu cases, %d mismatches\n", cases.size(), mismatches);
+  return mismatches == 0 ? 0 : 1;
+}
