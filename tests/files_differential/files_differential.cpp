@@ -143,6 +143,24 @@ std::string FoundIn(const CaseFolder& folder, const std::string& pattern) {
   return Found(folder / pattern);
 }
 
+// --- Opening. --------------------------------------------------------------------------
+
+// Opens `name` in a folder holding plain.txt, read-only locked.txt and the folder sub;
+// a success also tells the last error, which says whether the file was there.
+std::string OpenOutcome(const CaseFolder& folder, DWORD access, DWORD disposition, const char* name) {
+  MakeFile(folder / "plain.txt", "x");
+  MakeFile(folder / "locked.txt", "x");
+  SetFileAttributesA((folder / "locked.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+  CreateDirectoryA((folder / "sub").c_str(), nullptr);
+  SetLastError(0);
+  HANDLE file = CreateFileA((folder / name).c_str(), access, kShareBoth, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
+  if (file == INVALID_HANDLE_VALUE) return ErrorOutcome();
+  const std::string outcome = "ok, " + ErrorOutcome();
+  CloseHandle(file);
+  return outcome;
+}
+
 // --- Deleting. -------------------------------------------------------------------------
 
 std::string DeleteReadOnly(const CaseFolder& folder) {
@@ -222,6 +240,14 @@ struct ShareCase {
   Open first;
   Open second;
   DWORD disposition;
+};
+
+struct OpenCase {
+  const char* name;
+  DWORD access;
+  DWORD disposition;
+  const char* path;
+  const char* expected;
 };
 
 struct AttributeCase {
@@ -322,6 +348,41 @@ std::vector<Case> Cases() {
       return FoundIn(folder, static_cast<const char*>(argument));
     }, entry.pattern);
   }
+
+  static const OpenCase opens[] = {
+      {"missing file", kRead, OPEN_EXISTING, "missing.txt", "error 2"},
+      {"file in a missing folder", kRead, OPEN_EXISTING, "missing\\file.txt", "error 3"},
+      {"new file in a missing folder", kWrite, CREATE_ALWAYS, "missing\\file.txt", "error 3"},
+      {"create-new over a file", kWrite, CREATE_NEW, "plain.txt", "error 80"},
+      {"create-always over a file", kWrite, CREATE_ALWAYS, "plain.txt", "ok, error 183"},
+      {"open-always of a file", kRead, OPEN_ALWAYS, "plain.txt", "ok, error 183"},
+      {"open-always of a new file", kRead, OPEN_ALWAYS, "new.txt", "ok, error 0"},
+      {"read a read-only file", kRead, OPEN_EXISTING, "locked.txt", "ok, error 0"},
+      {"a folder without backup semantics", kRead, OPEN_EXISTING, "sub", "error 5"},
+      {"a file as a folder", kRead, OPEN_EXISTING, "plain.txt\\inner.txt", "error 3"},
+  };
+  for (const auto& entry : opens) {
+    add(std::string("open: ") + entry.name, entry.expected, [](const CaseFolder& folder, const void* argument) {
+      const auto& open = *static_cast<const OpenCase*>(argument);
+      return OpenOutcome(folder, open.access, open.disposition, open.path);
+    }, &entry);
+  }
+  add("make folder: existing", "error 183", [](const CaseFolder& folder, const void*) {
+    return Outcome(CreateDirectoryA(folder.path.c_str(), nullptr));
+  });
+  add("make folder: in a missing folder", "error 3", [](const CaseFolder& folder, const void*) {
+    return Outcome(CreateDirectoryA((folder / "missing\\new").c_str(), nullptr));
+  });
+  add("attributes: set on a missing file", "error 2", [](const CaseFolder& folder, const void*) {
+    return Outcome(SetFileAttributesA((folder / "missing.txt").c_str(), FILE_ATTRIBUTE_HIDDEN));
+  });
+  add("find: other letter case", "a.txt b.txt", [](const CaseFolder& folder, const void*) {
+    return FoundIn(folder, "*.TXT");
+  });
+  add("find: in an empty folder", ". ..", [](const CaseFolder& folder, const void*) { return Found(folder / "*"); });
+  add("find: the folder with a final backslash", "error 2", [](const CaseFolder& folder, const void*) {
+    return Found(folder.path + "\\");
+  });
 
   add("delete: read-only file", "error 5, still there", [](const CaseFolder& folder, const void*) {
     return DeleteReadOnly(folder);

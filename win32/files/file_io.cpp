@@ -81,6 +81,7 @@ bool ChangesData(DWORD desiredAccess, DWORD disposition) {
 struct Existing {
   bool exists = false;
   bool readOnly = false;
+  bool directory = false;
 };
 
 Existing Inspect(const std::string& hostPath, bool followLink) {
@@ -88,7 +89,8 @@ Existing Inspect(const std::string& hostPath, bool followLink) {
   const int result = followLink ? ::stat(hostPath.c_str(), &status) : ::lstat(hostPath.c_str(), &status);
   if (result != 0) return {};
   // Root ignores permission bits, Windows does not: a read-only file refuses writers whoever asks.
-  return {true, S_ISREG(status.st_mode) && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0};
+  return {true, S_ISREG(status.st_mode) && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0,
+          S_ISDIR(status.st_mode)};
 }
 
 // Truncating an empty file is not free: ext4 then flushes the file when it is
@@ -156,7 +158,8 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
   const bool followLink = (dwFlagsAndAttributes & FILE_FLAG_OPEN_REPARSE_POINT) == 0;
   // CREATE_NEW needs no look: the open itself fails on anything already there, links included.
   const Existing existing = dwCreationDisposition == CREATE_NEW ? Existing{} : Inspect(hostPath, followLink);
-  if (ChangesData(dwDesiredAccess, dwCreationDisposition) && existing.readOnly) {
+  // Windows opens a folder only when asked for backup semantics, which no caller needs.
+  if (existing.directory || (ChangesData(dwDesiredAccess, dwCreationDisposition) && existing.readOnly)) {
     SetLastError(ERROR_ACCESS_DENIED);
     return INVALID_HANDLE_VALUE;
   }
@@ -185,7 +188,9 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
       !ApplyAttributes(fd, hostPath, dwFlagsAndAttributes, existing.exists)) {
     return INVALID_HANDLE_VALUE;
   }
-  SetLastError(ERROR_SUCCESS);
+  // As on Windows, a success tells whether an "always" disposition found the file there.
+  const bool alwaysDisposition = dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == OPEN_ALWAYS;
+  SetLastError(alwaysDisposition && existing.exists ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return RegisterHandle(std::move(file));
 }
 

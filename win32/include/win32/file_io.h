@@ -22,6 +22,10 @@
 // others none no other bits (so 0600, or 0700 for a program, in a 0700 folder),
 // as a Windows file inherits its folder's access list. The umask applies too.
 //
+// Last error on success: ERROR_ALREADY_EXISTS when CREATE_ALWAYS or OPEN_ALWAYS
+// found the file there, else ERROR_SUCCESS. A folder is never opened
+// (ERROR_ACCESS_DENIED), as on Windows without FILE_FLAG_BACKUP_SEMANTICS.
+//
 // Links: with FILE_FLAG_OPEN_REPARSE_POINT a symbolic link in the last path
 // component is never followed; the open fails with ERROR_CANT_RESOLVE_FILENAME.
 //
