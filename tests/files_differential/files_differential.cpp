@@ -207,14 +207,18 @@ std::string TempPathShape(const CaseFolder&) {
 
 // What each buffer size returns, relative to the path's length L.
 std::string TempPathBufferRule(const CaseFolder&) {
-  const DWORD length = GetTempPathA(0, nullptr) - 1;
+  char path[MAX_PATH + 1];
+  const DWORD length = GetTempPathA(sizeof path, path);
+  if (length == 0 || length >= sizeof path) return "length " + std::to_string(length);
   std::string buffer(length + 1, '#');
   auto relative = [length](DWORD returned) {
-    return returned == length ? std::string("L") : returned == length + 1 ? std::string("L+1") : std::to_string(returned);
+    if (returned == length) return std::string("L");
+    return returned == length + 1 ? std::string("L+1") : std::to_string(returned);
   };
+  const DWORD none = GetTempPathA(0, nullptr);
   const DWORD tooSmall = GetTempPathA(length, buffer.data());
   const DWORD exact = GetTempPathA(length + 1, buffer.data());
-  return "0: L+1, L: " + relative(tooSmall) + ", L+1: " + relative(exact) +
+  return "0: " + relative(none) + ", L: " + relative(tooSmall) + ", L+1: " + relative(exact) +
          (buffer[length] == '\0' ? ", terminated" : ", not terminated");
 }
 
@@ -327,6 +331,9 @@ std::vector<Case> Cases() {
   add("attributes: file in a missing folder", "0xffffffff, error 3", [](const CaseFolder& folder, const void*) {
     return AttributesOf(folder / "missing\\file.txt");
   });
+  add("attributes: set on a missing file", "error 2", [](const CaseFolder& folder, const void*) {
+    return Outcome(SetFileAttributesA((folder / "missing.txt").c_str(), FILE_ATTRIBUTE_HIDDEN));
+  });
 
   static const struct {
     const char* pattern;
@@ -348,6 +355,13 @@ std::vector<Case> Cases() {
       return FoundIn(folder, static_cast<const char*>(argument));
     }, entry.pattern);
   }
+  add("find: other letter case", "a.txt b.txt", [](const CaseFolder& folder, const void*) {
+    return FoundIn(folder, "*.TXT");
+  });
+  add("find: in an empty folder", ". ..", [](const CaseFolder& folder, const void*) { return Found(folder / "*"); });
+  add("find: the folder with a final backslash", "error 2", [](const CaseFolder& folder, const void*) {
+    return Found(folder.path + "\\");
+  });
 
   static const OpenCase opens[] = {
       {"missing file", kRead, OPEN_EXISTING, "missing.txt", "error 2"},
@@ -373,21 +387,12 @@ std::vector<Case> Cases() {
   add("make folder: in a missing folder", "error 3", [](const CaseFolder& folder, const void*) {
     return Outcome(CreateDirectoryA((folder / "missing\\new").c_str(), nullptr));
   });
-  add("attributes: set on a missing file", "error 2", [](const CaseFolder& folder, const void*) {
-    return Outcome(SetFileAttributesA((folder / "missing.txt").c_str(), FILE_ATTRIBUTE_HIDDEN));
-  });
-  add("find: other letter case", "a.txt b.txt", [](const CaseFolder& folder, const void*) {
-    return FoundIn(folder, "*.TXT");
-  });
-  add("find: in an empty folder", ". ..", [](const CaseFolder& folder, const void*) { return Found(folder / "*"); });
-  add("find: the folder with a final backslash", "error 2", [](const CaseFolder& folder, const void*) {
-    return Found(folder.path + "\\");
-  });
 
   add("delete: read-only file", "error 5, still there", [](const CaseFolder& folder, const void*) {
     return DeleteReadOnly(folder);
   });
-  add("delete: a folder", "error 5, still there", [](const CaseFolder& folder, const void*) { return DeleteFolder(folder); });
+  add("delete: a folder", "error 5, still there",
+      [](const CaseFolder& folder, const void*) { return DeleteFolder(folder); });
   add("delete: missing file", "error 2", [](const CaseFolder& folder, const void*) {
     return Outcome(DeleteFileA((folder / "missing.txt").c_str()));
   });
@@ -404,12 +409,14 @@ std::vector<Case> Cases() {
     return Outcome(RemoveDirectoryA((folder / "missing").c_str()));
   });
 
-  add("temp path: shape", "ends in \\, a folder", [](const CaseFolder& folder, const void*) { return TempPathShape(folder); });
+  add("temp path: shape", "ends in \\, a folder",
+      [](const CaseFolder& folder, const void*) { return TempPathShape(folder); });
   add("temp path: buffer sizes", "0: L+1, L: L+1, L+1: L, terminated", [](const CaseFolder& folder, const void*) {
     return TempPathBufferRule(folder);
   });
 
-  add("disk space: existing folder", "ok", [](const CaseFolder& folder, const void*) { return DiskSpace(folder.path + "\\"); });
+  add("disk space: existing folder", "ok",
+      [](const CaseFolder& folder, const void*) { return DiskSpace(folder.path + "\\"); });
   add("disk space: missing folder", "error 2", [](const CaseFolder& folder, const void*) {
     return DiskSpace(folder / "missing\\");
   });
