@@ -17,18 +17,12 @@ constexpr char kNoSpaceText[] = "not enough disk space";
 // Free space is asked again after at most this many bytes written.
 constexpr std::uint64_t kSpaceCheckInterval = 1 << 20;
 
-// The folder holding the target, with its separator; "." for a bare file name.
-std::string FolderOf(const std::string& path) {
-  const std::size_t separator = path.find_last_of("\\/");
-  return separator == std::string::npos ? std::string(".") : path.substr(0, separator + 1);
-}
-
 // Whether `size` more bytes may be written, asking the volume when the bytes allowed
 // since the last question do not cover them. An unanswered question leaves the
 // verdict to the file writes themselves.
 bool LeavesReserveFree(FileSink& sink, std::uint64_t size) {
   if (size <= sink.writableBeforeSpaceCheck) return true;
-  const std::optional<std::uint64_t> freeBytes = engine::FreeBytesOnVolumeOf(sink.targetFolder);
+  const std::optional<std::uint64_t> freeBytes = engine::FreeBytesOnVolumeOf(sink.targetPath);
   if (!freeBytes) {
     sink.writableBeforeSpaceCheck = std::max(size, kSpaceCheckInterval);
     return true;
@@ -134,7 +128,6 @@ int DownloadToFile(const char* url, const char* targetPath, std::string& errorTe
   FileDownload download;
   download.handle = curl_easy_init();
   download.fileSink.targetPath = targetPath;
-  download.fileSink.targetFolder = FolderOf(targetPath);
   SetDownloadOptions(download, url);
   const CURLcode result = curl_easy_perform(download.handle);
   int outcome = 0;

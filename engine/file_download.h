@@ -14,7 +14,6 @@
 struct FileSink {
   const char* targetPath = nullptr;
   FILE* file = nullptr;
-  std::string targetFolder;  // asked for the free space of the target's volume
   std::uint64_t written = 0;
   std::uint64_t writableBeforeSpaceCheck = 0;
 };

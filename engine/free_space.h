@@ -7,8 +7,8 @@
 
 namespace engine {
 
-// Bytes free to this user on the volume that holds `path` (a folder, or one yet to be made:
-// the nearest existing folder above it answers). Nullopt when no folder on the way answers.
+// Bytes free to this user on the volume that holds `path` (a folder, a file, or either yet
+// to be made: the nearest existing folder at or above it answers). Nullopt when no folder on the way answers.
 std::optional<std::uint64_t> FreeBytesOnVolumeOf(const std::string& path);
 
 }  // namespace engine

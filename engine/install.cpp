@@ -37,13 +37,10 @@ bool Install::Run(const std::string& productDirectory) {
   if (!FileExists(archivePath_)) return DownloadFailureEnding(errorText + " [file no exist]", startTime);
   // Checked before anything on the machine changes; the bytes checked are the bytes extracted.
   HeldArchiveFile archive(archivePath_);
-  if (const std::string problem = ArchiveAuthenticityProblem(archive.handle(), archiveUrl); !problem.empty()) {
+  if (const std::string refusal = HeldArchiveRefusal(archive.handle(), archiveUrl, productDirectory);
+      !refusal.empty()) {
     archive.Release();
-    return DownloadFailureEnding("archive not authentic: " + problem, startTime);
-  }
-  if (!engine::UnpackedArchiveFits(archive.handle(), productDirectory)) {
-    archive.Release();
-    return DownloadFailureEnding("not enough disk space", startTime);
+    return DownloadFailureEnding(refusal, startTime);
   }
   PrepareProductDirectory(productDirectory);
   errorText = "unzip error 03";
@@ -95,6 +92,16 @@ bool Install::DownloadArchive(const std::string& downloadUrl, std::string& error
     }
   }
   return false;
+}
+
+// Empty when the archive is the maker's and the product's volume can take what it unpacks to.
+std::string Install::HeldArchiveRefusal(HANDLE archiveFile, const std::string& archiveUrl,
+                                        const std::string& productDirectory) {
+  if (const std::string problem = ArchiveAuthenticityProblem(archiveFile, archiveUrl); !problem.empty()) {
+    return "archive not authentic: " + problem;
+  }
+  if (!engine::UnpackedArchiveFits(archiveFile, productDirectory)) return "not enough disk space";
+  return "";
 }
 
 void Install::PrepareProductDirectory(const std::string& productDirectory) {

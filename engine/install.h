@@ -61,6 +61,8 @@ class Install {
   std::string SettleDownloadUrl();
   void ChooseArchivePath(const std::string& productDirectory);
   bool DownloadArchive(const std::string& downloadUrl, std::string& errorText, std::string& archiveUrl);
+  std::string HeldArchiveRefusal(HANDLE archiveFile, const std::string& archiveUrl,
+                                 const std::string& productDirectory);
   void PrepareProductDirectory(const std::string& productDirectory);
   bool ExtractIntoProductDirectory(HANDLE archiveFile, const std::string& productDirectory, std::string& errorText);
   bool FinishInstallation(const std::string& mainExecutablePath, std::time_t startTime);

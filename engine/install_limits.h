@@ -10,7 +10,7 @@ struct InstallLimits {
   long stallBytesPerSecond = 1024;
   long stallSeconds = 30;
   // A download larger than this is refused (the build's OVELSTRA_MAX_ARCHIVE_BYTES).
-  std::uint64_t maxArchiveBytes;
+  std::uint64_t maxArchiveBytes = 0;
   // Neither the download nor the extraction may leave less than this free on its volume.
   std::uint64_t freeSpaceReserveBytes = 64ull << 20;
 };

@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::uint64_t kZip64Marker = 0xFFFFFFFFu;
 constexpr std::size_t kReserveLimit = 64u << 20;
-constexpr std::size_t kStoredBlockSize = 64 * 1024;
+constexpr std::size_t kDataBlockSize = 64 * 1024;
 
 bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
   auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
@@ -73,9 +73,9 @@ ReadStatus CopyLocalExtraField(unzFile handle, std::vector<std::uint8_t>& field)
 ReadStatus DecodeEntryData(Source& source, std::uint64_t offset, const Entry& entry, const Archive::Sink& sink) {
   EntryDecoder decoder(entry, sink);
   ReadStatus status = decoder.Start();
-  const auto block = std::make_unique_for_overwrite<std::uint8_t[]>(kStoredBlockSize);
+  const auto block = std::make_unique_for_overwrite<std::uint8_t[]>(kDataBlockSize);
   for (std::uint64_t left = entry.compressedSize; status == ReadStatus::kOk && left > 0;) {
-    const std::int64_t read = source.ReadAt(offset, block.get(), std::min<std::uint64_t>(left, kStoredBlockSize));
+    const std::int64_t read = source.ReadAt(offset, block.get(), std::min<std::uint64_t>(left, kDataBlockSize));
     if (read < 0) return ReadStatus::kSourceError;
     if (read == 0) return ReadStatus::kCorrupt;  // the data runs past the archive's end
     offset += static_cast<std::uint64_t>(read);
