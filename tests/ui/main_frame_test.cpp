@@ -125,7 +125,7 @@ TEST_F(Wizard, PathAreaChangesTheHeightKeepingTheTopLeftCorner) {
 TEST_F(Wizard, EscapeClosesNeitherTheWizardNorTheConfirmation) {
   Open();
   Click("btn_close");
-  const HWND confirmation = TheSmartMessageBox().GetHWND();
+  const HWND confirmation = TheSmallWindow(SmallWindowKind::ExitConfirmation).GetHWND();
   PostMessageA(window_, WM_KEYDOWN, VK_ESCAPE, 0);
   PostMessageA(confirmation, WM_KEYDOWN, VK_ESCAPE, 0);
   PostQuitMessage(0);
@@ -141,7 +141,7 @@ TEST_F(Wizard, RefusedDirectoryShowsTheSamePathWarningAgain) {
   Open();
   Control("edit_dir").SetText("C:\\Nowhere");
   Click("btn_install");
-  const HWND warning = ThePathMessageBox().GetHWND();
+  const HWND warning = TheSmallWindow(SmallWindowKind::PathWarning).GetHWND();
   ASSERT_NE(warning, nullptr);
   EXPECT_TRUE(IsWindowVisible(warning));
   EXPECT_EQ(Page(), kConfigurationPage);
@@ -152,7 +152,7 @@ TEST_F(Wizard, RefusedDirectoryShowsTheSamePathWarningAgain) {
   std::filesystem::create_directories(prefix_.Host("C:\\Locked\\Ovelstra\\.lifile"));
   Control("edit_dir").SetText("C:\\Locked");
   Click("btn_install");
-  EXPECT_EQ(ThePathMessageBox().GetHWND(), warning);
+  EXPECT_EQ(TheSmallWindow(SmallWindowKind::PathWarning).GetHWND(), warning);
   EXPECT_TRUE(IsWindowVisible(warning));
   EXPECT_EQ(Control("edit_dir").GetText(), "C:\\Locked");
 }
@@ -161,7 +161,7 @@ TEST_F(Wizard, SmallWindowClosedByTheSystemAnswersNoAndOpensAgain) {
   Open();
   Click("btn_close");
   EXPECT_FALSE(Control("btn_close").IsEnabled());
-  const HWND confirmation = TheSmartMessageBox().GetHWND();
+  const HWND confirmation = TheSmallWindow(SmallWindowKind::ExitConfirmation).GetHWND();
   ASSERT_NE(confirmation, nullptr);
   EXPECT_TRUE(IsWindowVisible(confirmation));
 
@@ -173,11 +173,11 @@ TEST_F(Wizard, SmallWindowClosedByTheSystemAnswersNoAndOpensAgain) {
 
   Click("btn_EULA");
   EXPECT_FALSE(Control("btn_EULA").IsEnabled());
-  SendMessageA(TheEulaTxt().GetHWND(), WM_CLOSE, 0, 0);
+  SendMessageA(TheSmallWindow(SmallWindowKind::Licence).GetHWND(), WM_CLOSE, 0, 0);
   EXPECT_TRUE(Control("btn_EULA").IsEnabled());
 
   Click("btn_close");
-  EXPECT_EQ(TheSmartMessageBox().GetHWND(), confirmation);
+  EXPECT_EQ(TheSmallWindow(SmallWindowKind::ExitConfirmation).GetHWND(), confirmation);
   EXPECT_TRUE(IsWindowVisible(confirmation));
   SendMessageA(confirmation, WM_CLOSE, 0, 0);
 }
@@ -191,14 +191,14 @@ TEST_F(Wizard, StatusesMoveTheProgressAndSuccessShowsTheFinishPage) {
   };
   const Step steps[] = {{1, 2, "2%"}, {2, 5, "5%"}, {3, 85, "85%"}, {4, 95, "95%"}, {5, 98, "98%"}};
   for (const Step& step : steps) {
-    frame_->ShowInstallStatus(step.status);
+    frame_->ShowInstallStatus(static_cast<InstallStatus>(step.status));
     EXPECT_EQ(ProgressValue(), step.value) << step.status;
     EXPECT_EQ(Control("progress_tip").GetText(), step.text) << step.status;
   }
   frame_->ShowInstallProgress(42, "");
   EXPECT_EQ(Control("progress_tip").GetText(), "42%");
 
-  frame_->ShowInstallStatus(10);
+  frame_->ShowInstallStatus(InstallStatus::Succeeded);
   Pump();
   EXPECT_EQ(Page(), kFinishPage);
   EXPECT_EQ(Height(window_), kFinishPageHeight);
