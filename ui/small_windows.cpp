@@ -20,9 +20,9 @@ constexpr std::array<SmallWindowTraits, 4> kTraits{{
     {"privacypolicyTxt", "PRIVACY_POLICY_TXT", "privacypolicy.xml", kTopmostToolWindow, false},
 }};
 
-}  // namespace
-
 const SmallWindowTraits& TraitsOf(SmallWindowKind kind) { return kTraits[static_cast<std::size_t>(kind)]; }
+
+}  // namespace
 
 SmallWindow::SmallWindow(SmallWindowKind kind) : traits_(TraitsOf(kind)) {}
 

@@ -23,8 +23,6 @@ struct SmallWindowTraits {
   bool anyClickHides;  // the path warning: every button only takes it away
 };
 
-const SmallWindowTraits& TraitsOf(SmallWindowKind kind);
-
 class SmallWindow : public toolkit::WindowImplBase {
  public:
   explicit SmallWindow(SmallWindowKind kind);

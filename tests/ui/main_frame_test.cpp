@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <sstream>
 
 #include "chosen_directory.h"
+#include "fixed_wait.h"
 #include "product_constants.h"
 #include "registration.h"
 #include "support/local_services.h"
@@ -56,6 +60,41 @@ std::string Contents(const std::string& hostPath) {
   out << in.rdbuf();
   return out.str();
 }
+
+// Holds the install run in its fixed waits until released (at the latest when destroyed),
+// so a test knows the run is still going on, and then lets it on without sleeping.
+class HeldWaits {
+ public:
+  HeldWaits() {
+    // The waiter keeps the gate alive: a run may still be leaving a wait after this object is gone.
+    fixed_wait::ReplaceWaiter([gate = gate_](fixed_wait::Reason, DWORD) {
+      std::unique_lock lock(gate->mutex);
+      gate->opened.wait(lock, [&] { return gate->open; });
+    });
+  }
+  ~HeldWaits() {
+    Release();
+    fixed_wait::ReplaceWaiter(nullptr);
+  }
+  HeldWaits(const HeldWaits&) = delete;
+  HeldWaits& operator=(const HeldWaits&) = delete;
+
+  void Release() {
+    {
+      std::lock_guard lock(gate_->mutex);
+      gate_->open = true;
+    }
+    gate_->opened.notify_all();
+  }
+
+ private:
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+  };
+  const std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
+};
 
 // A wizard as start-up makes it, in a fresh prefix; destroyed at the end unless it closed itself.
 class Wizard : public testing::Test {
@@ -239,6 +278,7 @@ TEST_F(Wizard, FailedInstallShowsItsEndAndCanBeClosedThen) {
   RegSetValueExA(command, "", 0, REG_SZ, reinterpret_cast<const BYTE*>(recorder.c_str()),
                  static_cast<DWORD>(recorder.size() + 1));
   RegCloseKey(command);
+  HeldWaits waits;
 
   Open();
   Click("btn_show_more");
@@ -253,6 +293,7 @@ TEST_F(Wizard, FailedInstallShowsItsEndAndCanBeClosedThen) {
   PostMessageA(window_, WM_CLOSE, 0, 0);
   Pump();
   EXPECT_TRUE(IsWindow(window_)) << "closed while installing";
+  waits.Release();
 
   ASSERT_TRUE(PumpUntil([&] { return Control("progress_tip").GetText() == "download error"; }, 60s));
   EXPECT_EQ(ProgressValue(), 5);
