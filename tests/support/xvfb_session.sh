@@ -25,6 +25,8 @@ xvfb_pid=
 wm_pid=
 command_pid=
 finish() {
+  # A process ended by its signal reports failure; that must not cut the clean-up short.
+  set +e
   for pid in $command_pid $wm_pid $xvfb_pid; do
     kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
   done
