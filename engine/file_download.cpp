@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fixed_wait.h"
 #include "free_space.h"
 #include "http_library.h"
 #include "install.h"
@@ -142,6 +143,6 @@ int DownloadToFile(const char* url, const char* targetPath, std::string& errorTe
     // Nothing half-downloaded stays behind.
     if (outcome != 0) DeleteFileA(targetPath);
   }
-  Sleep(1000);
+  fixed_wait::Wait(fixed_wait::Reason::AfterDownload, 1000);
   return outcome;
 }

@@ -43,5 +43,5 @@ struct FileDownload {
 // window ("mirror stalled"), when the body passes the largest archive allowed ("archive
 // larger than allowed") or when writing it would leave less than the reserve free on
 // the target's volume ("not enough disk space"); any other failure is described by
-// libcurl. Every call ends with a one-second wait.
+// libcurl. Every call ends with a one-second wait through fixed_wait.h.
 int DownloadToFile(const char* url, const char* targetPath, std::string& errorText);

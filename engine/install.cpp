@@ -6,6 +6,7 @@
 #include "authenticity.h"
 #include "extract_archive.h"
 #include "file_download.h"
+#include "fixed_wait.h"
 #include "product_constants.h"
 #include "service_requests.h"
 #include "unpacked_size_check.h"
@@ -28,9 +29,9 @@ Install& Install::Instance() {
 bool Install::Run(const std::string& productDirectory) {
   ReportInstallStart(kSystem);
   const std::time_t startTime = std::time(nullptr);
-  SendStatus(1);
+  SendStatus(InstallStatus::QueryingVersion);
   const std::string downloadUrl = SettleDownloadUrl();
-  SendStatus(2);
+  SendStatus(InstallStatus::Downloading);
   ChooseArchivePath(productDirectory);
   std::string errorText, archiveUrl;
   if (!DownloadArchive(downloadUrl, errorText, archiveUrl)) return DownloadFailureEnding(errorText, startTime);
@@ -60,8 +61,8 @@ void Install::ReportDownloadProgress(int percent) {
   if (progressCallback_) progressCallback_(static_cast<int>(percent * 0.8 + 5.0), std::string());
 }
 
-void Install::SendStatus(int statusCode) {
-  if (statusCallback_) statusCallback_(statusCode);
+void Install::SendStatus(InstallStatus status) {
+  if (statusCallback_) statusCallback_(status);
 }
 
 // Up to five queries a second apart; the primary mirror when all of them failed.
@@ -69,7 +70,7 @@ std::string Install::SettleDownloadUrl() {
   for (int attempt = 0; attempt < kVersionQueryAttempts; ++attempt) {
     std::string downloadUrl;
     if (QueryDownloadUrl(downloadUrl) == 0) return downloadUrl;
-    Sleep(1000);
+    fixed_wait::Wait(fixed_wait::Reason::VersionRetry, 1000);
   }
   return endpoints::kPrimaryMirrorUrl;
 }
@@ -107,7 +108,7 @@ std::string Install::HeldArchiveRefusal(HANDLE archiveFile, const std::string& a
 void Install::PrepareProductDirectory(const std::string& productDirectory) {
   if (systemSteps_.stopRunningProduct) systemSteps_.stopRunningProduct(product::kMainExecutableName);
   ClearProductDirectory(productDirectory, false);
-  SendStatus(3);
+  SendStatus(InstallStatus::Extracting);
 }
 
 bool Install::ExtractIntoProductDirectory(HANDLE archiveFile, const std::string& productDirectory,
@@ -117,11 +118,11 @@ bool Install::ExtractIntoProductDirectory(HANDLE archiveFile, const std::string&
 
 bool Install::FinishInstallation(const std::string& mainExecutablePath, std::time_t startTime) {
   DeleteFileA(archivePath_.c_str());
-  SendStatus(4);
+  SendStatus(InstallStatus::CreatingShortcut);
   if (systemSteps_.createDesktopShortcut) systemSteps_.createDesktopShortcut(mainExecutablePath, product::productName, 0);
-  SendStatus(5);
+  SendStatus(InstallStatus::Registering);
   if (systemSteps_.registerInstallation) systemSteps_.registerInstallation();
-  SendStatus(10);
+  SendStatus(InstallStatus::Succeeded);
   ReportInstallEnd(0, "success", ElapsedSeconds(startTime), kSystem);
   return true;
 }
@@ -129,7 +130,7 @@ bool Install::FinishInstallation(const std::string& mainExecutablePath, std::tim
 // The archive must no longer be held open: it is deleted, so nothing half-downloaded or refused stays.
 bool Install::DownloadFailureEnding(const std::string& errorText, std::time_t startTime) {
   DeleteFileA(archivePath_.c_str());
-  SendStatus(-2);
+  SendStatus(InstallStatus::DownloadFailed);
   ReportInstallEnd(1, errorText.c_str(), ElapsedSeconds(startTime), kSystem);
   return false;
 }
@@ -139,7 +140,7 @@ bool Install::ExtractionFailureEnding(std::string& errorText, std::time_t startT
   const DWORD lastError = GetLastError();
   char note[64];
   std::snprintf(note, sizeof note, "GetLastError():%d size %u", static_cast<int>(lastError), archiveSize);
-  SendStatus(-3);
+  SendStatus(InstallStatus::ExtractionFailed);
   const int elapsedSeconds = ElapsedSeconds(startTime);
   errorText += note;
   ReportInstallEnd(1, errorText.c_str(), elapsedSeconds, kSystem);

@@ -7,12 +7,13 @@
 #include <functional>
 #include <string>
 
+#include "install_status.h"
 #include "winapi.h"
 
 class Install {
  public:
   using ProgressCallback = std::function<void(int value, const std::string& note)>;
-  using StatusCallback = std::function<void(int statusCode)>;
+  using StatusCallback = std::function<void(InstallStatus status)>;
 
   // The steps that belong to the operating-system side; the composition root sets them.
   // An empty one does nothing.
@@ -34,7 +35,8 @@ class Install {
   void SetSystemSteps(SystemSteps steps) { systemSteps_ = std::move(steps); }
 
   // Runs the whole sequence for a product directory (no trailing separator); true on success.
-  // Status codes: 1, 2, then -2; or 3 then -2 or -3; or 3, 4, 5, 10.
+  // Statuses: QueryingVersion, Downloading, then DownloadFailed; or Extracting then
+  // ExtractionFailed; or Extracting, CreatingShortcut, Registering, Succeeded.
   bool Run(const std::string& productDirectory);
 
   // Download completion 0..100 becomes a progress value 5..85.
@@ -57,7 +59,7 @@ class Install {
  private:
   Install() = default;
 
-  void SendStatus(int statusCode);
+  void SendStatus(InstallStatus status);
   std::string SettleDownloadUrl();
   void ChooseArchivePath(const std::string& productDirectory);
   bool DownloadArchive(const std::string& downloadUrl, std::string& errorText, std::string& archiveUrl);

@@ -1,11 +1,10 @@
 #include "registration.h"
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "chosen_directory.h"
+#include "fixed_wait.h"
 #include "product_constants.h"
 
 namespace system_integration {
@@ -78,7 +77,7 @@ bool RegisterInstallation() {
                                     {"InstallLocation", chosen + product::kProductFolderSuffix}})) {
     return false;
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  fixed_wait::Wait(fixed_wait::Reason::AfterRegistration, 500);
   return true;
 }
 

@@ -16,7 +16,8 @@ inline constexpr char kUninstallKeyPath[] = "Software\\Microsoft\\Windows\\Curre
 HKEY OpenKeyForWriting(const char* subKeyPath);
 
 // Writes the product key and the uninstall entry for the chosen directory; true when
-// every value was written. Values written before a failure stay. Ends with a 500 ms pause.
+// every value was written. Values written before a failure stay. A success ends with a
+// 500 ms wait through fixed_wait.h.
 bool RegisterInstallation();
 
 // Reads "InstallDir" and "Version" of the product key: 0 when both were read, -1 otherwise

@@ -73,12 +73,12 @@ void MainFrame::HandleClick(toolkit::Control* sender) {
   const std::string& name = sender->GetName();
   if (name == "btn_close") {
     SetControlEnabled("btn_close", false);
-    TheSmartMessageBox().Open(WhileAlive(&MainFrame::HandleExitAnswer));
+    TheSmallWindow(SmallWindowKind::ExitConfirmation).Open(WhileAlive(&MainFrame::HandleExitAnswer));
   } else if (name == "btn_min" || name == "btn_hide") {
     Minimize();
   } else if (name == "btn_EULA") {
     SetControlEnabled("btn_EULA", false);
-    TheEulaTxt().Open(WhileAlive(&MainFrame::HandleLicenseWindowClosed));
+    TheSmallWindow(SmallWindowKind::Licence).Open(WhileAlive(&MainFrame::HandleLicenseWindowClosed));
   } else if (name == "btn_show_more") {
     ShowPathArea();
   } else if (name == "btn_hide_more") {
@@ -125,7 +125,7 @@ void MainFrame::StartInstall() {
   const toolkit::Control* field = FindControl("edit_dir");
   const std::string directoryText = field ? field->GetText() : std::string();
   if (!PrepareInstallDirectory(directoryText)) {
-    ThePathMessageBox().Open();
+    TheSmallWindow(SmallWindowKind::PathWarning).Open();
     return;
   }
   if (pathAreaShown) HidePathArea();
@@ -147,7 +147,7 @@ void MainFrame::InstallThreadBody(std::string directoryText) {
   Install& install = Install::Instance();
   install.SetProgressCallback(
       [handover = handover_](int value, const std::string&) { handover->HandOverProgress(value); });
-  install.SetStatusCallback([handover = handover_](int statusCode) { handover->HandOverStatus(statusCode); });
+  install.SetStatusCallback([handover = handover_](InstallStatus status) { handover->HandOverStatus(status); });
   install.Run(productDirectory);
 }
 
@@ -157,7 +157,7 @@ void MainFrame::DrainReports() {
     if (report.kind == Report::Kind::Progress) {
       ShowInstallProgress(report.value, std::string());
     } else {
-      ShowInstallStatus(report.value);
+      ShowInstallStatus(static_cast<InstallStatus>(report.value));
     }
   }
 }
@@ -167,8 +167,8 @@ void MainFrame::ShowInstallProgress(int value, const std::string&) {
   SetControlText("progress_tip", PercentText(value));
 }
 
-void MainFrame::ShowInstallStatus(int statusCode) {
-  const StatusDisplay display = DisplayForStatus(statusCode);
+void MainFrame::ShowInstallStatus(InstallStatus status) {
+  const StatusDisplay display = DisplayForStatus(status);
   if (display.progressValue) ShowInstallProgress(*display.progressValue, std::string());
   if (display.failureText) {
     runEnded_ = true;

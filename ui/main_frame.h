@@ -32,7 +32,7 @@ class MainFrame : public toolkit::WindowImplBase {
   // The display of a progress value and of a status, on the user-interface thread;
   // the run's callbacks reach them through the report hand-over.
   void ShowInstallProgress(int value, const std::string& note);
-  void ShowInstallStatus(int statusCode);
+  void ShowInstallStatus(InstallStatus status);
   void AdvanceSlideshow(UINT_PTR timerId);
   void HandleExitAnswer(bool yes);
   void HandleLicenseWindowClosed(bool);

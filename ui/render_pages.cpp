@@ -81,7 +81,7 @@ const Shot kShots[] = {
        SelectPage(c, wizard::kProgressPage);
        SetVisible(c, "btn_close", false);
        SetVisible(c, "btn_min", false);
-       ShowProgress(c, 37, *wizard::DisplayForStatus(-2).failureText);
+       ShowProgress(c, 37, *wizard::DisplayForStatus(InstallStatus::DownloadFailed).failureText);
      }},
     {"finish.png", "install.xml", wizard::kFinishPageHeight, [](WindowContent& c) { SelectPage(c, wizard::kFinishPage); }},
     {"exit-confirmation.png", "msgBox.xml", 0, [](WindowContent&) {}},

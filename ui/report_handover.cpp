@@ -18,12 +18,12 @@ void ReportHandover::HandOverProgress(int value) {
   Append({Report::Kind::Progress, value});
 }
 
-void ReportHandover::HandOverStatus(int code) {
+void ReportHandover::HandOverStatus(InstallStatus status) {
   std::lock_guard lock(mutex_);
   if (closed_) return;
   // A status may change the bar and the text, so the next progress value is news again.
   lastWasProgress_ = false;
-  Append({Report::Kind::Status, code});
+  Append({Report::Kind::Status, static_cast<int>(status)});
 }
 
 // Called with the lock held: Close cannot slip in between the check and the wake,

@@ -7,12 +7,14 @@
 #include <mutex>
 #include <vector>
 
+#include "install_status.h"
+
 namespace wizard {
 
 struct Report {
   enum class Kind { Progress, Status };
   Kind kind;
-  int value;
+  int value;  // the progress value, or the status's number
 
   friend bool operator==(const Report&, const Report&) = default;
 };
@@ -28,7 +30,7 @@ class ReportHandover {
   // Worker side. A progress value equal to the report just before it is dropped, and
   // progress values in a row collapse into the latest, so a fast download stays cheap.
   void HandOverProgress(int value);
-  void HandOverStatus(int code);
+  void HandOverStatus(InstallStatus status);
 
   // User-interface side: everything handed over since the last call, in call order.
   std::vector<Report> TakeBatch();

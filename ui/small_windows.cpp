@@ -1,5 +1,7 @@
 #include "small_windows.h"
 
+#include <array>
+#include <memory>
 #include <utility>
 
 #include "window_style.h"
@@ -10,13 +12,23 @@ namespace {
 constexpr DWORD kTopmostToolWindow = WS_EX_WINDOWEDGE | WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
 constexpr DWORD kToolWindow = WS_EX_WINDOWEDGE | WS_EX_TOOLWINDOW;
 
+// In the order of SmallWindowKind.
+constexpr std::array<SmallWindowTraits, 4> kTraits{{
+    {"SmartMessageBox", "SMART_MESSAGE_BOX", "msgBox.xml", kTopmostToolWindow, false},
+    {"PathMessageBox", "PATH_MESSAGE_BOX", "pathmsgbox.xml", kToolWindow, true},
+    {"eulaTxt", "EULA_TXT", "eula.xml", kTopmostToolWindow, false},
+    {"privacypolicyTxt", "PRIVACY_POLICY_TXT", "privacypolicy.xml", kTopmostToolWindow, false},
+}};
+
+const SmallWindowTraits& TraitsOf(SmallWindowKind kind) { return kTraits[static_cast<std::size_t>(kind)]; }
+
 }  // namespace
 
-SmallWindow::SmallWindow(const char* title, DWORD extendedStyle) : title_(title), extendedStyle_(extendedStyle) {}
+SmallWindow::SmallWindow(SmallWindowKind kind) : traits_(TraitsOf(kind)) {}
 
 void SmallWindow::Open(ResultCallback resultCallback) {
   if (!GetHWND()) {
-    Create(nullptr, title_, kWindowStyle, extendedStyle_, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+    Create(nullptr, traits_.title, kWindowStyle, traits_.extendedStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
            CW_USEDEFAULT);
     CenterWindow();
   }
@@ -49,7 +61,9 @@ void SmallWindow::Notify(const toolkit::Notification& notification) {
 }
 
 void SmallWindow::HandleClick(const std::string& senderName) {
-  if (senderName == "btn_close") {
+  if (traits_.anyClickHides) {
+    Hide();
+  } else if (senderName == "btn_close") {
     Hide();
     Answer(false);
   } else if (senderName == "btn_ok") {
@@ -60,34 +74,11 @@ void SmallWindow::HandleClick(const std::string& senderName) {
   }
 }
 
-SmartMessageBox::SmartMessageBox() : SmallWindow("SmartMessageBox", kTopmostToolWindow) {}
-
-PathMessageBox::PathMessageBox() : SmallWindow("PathMessageBox", kToolWindow) {}
-
-void PathMessageBox::HandleClick(const std::string&) { Hide(); }
-
-eulaTxt::eulaTxt() : SmallWindow("eulaTxt", kTopmostToolWindow) {}
-
-privacypolicyTxt::privacypolicyTxt() : SmallWindow("privacypolicyTxt", kTopmostToolWindow) {}
-
-SmartMessageBox& TheSmartMessageBox() {
-  static SmartMessageBox instance;
-  return instance;
-}
-
-PathMessageBox& ThePathMessageBox() {
-  static PathMessageBox instance;
-  return instance;
-}
-
-eulaTxt& TheEulaTxt() {
-  static eulaTxt instance;
-  return instance;
-}
-
-privacypolicyTxt& ThePrivacypolicyTxt() {
-  static privacypolicyTxt instance;
-  return instance;
+SmallWindow& TheSmallWindow(SmallWindowKind kind) {
+  static std::array<std::unique_ptr<SmallWindow>, kTraits.size()> instances;
+  std::unique_ptr<SmallWindow>& instance = instances[static_cast<std::size_t>(kind)];
+  if (!instance) instance = std::make_unique<SmallWindow>(kind);
+  return *instance;
 }
 
 }  // namespace wizard

@@ -1,6 +1,6 @@
 // The installer's four small windows: the exit confirmation, the path warning and
-// the two document windows. Modeless, without an owner, one instance per class;
-// the native window is made on the first showing and afterwards only hidden and shown.
+// the two document windows. Modeless, without an owner, one instance per kind; the
+// native window is made on the first showing and afterwards only hidden and shown.
 #pragma once
 
 #include <functional>
@@ -12,72 +12,44 @@ namespace wizard {
 
 using ResultCallback = std::function<void(bool)>;
 
+enum class SmallWindowKind { ExitConfirmation, PathWarning, Licence, PrivacyPolicy };
+
+// What sets one kind apart from the others.
+struct SmallWindowTraits {
+  const char* title;
+  const char* className;
+  const char* layoutFile;
+  DWORD extendedStyle;
+  bool anyClickHides;  // the path warning: every button only takes it away
+};
+
 class SmallWindow : public toolkit::WindowImplBase {
  public:
+  explicit SmallWindow(SmallWindowKind kind);
+
   // On the first showing creates the native window and centres it; then takes the
   // result callback (replacing the one before) and shows the window.
   void Open(ResultCallback resultCallback = {});
 
  protected:
-  SmallWindow(const char* title, DWORD extendedStyle);
-
-  void Hide();
-  void Answer(bool result);
-
+  LPCSTR GetWindowClassName() const override { return traits_.className; }
+  std::string GetLayoutFile() const override { return traits_.layoutFile; }
   std::string GetSkinFolder() const override { return ""; }
   toolkit::ResourceKind GetResourceKind() const override { return toolkit::ResourceKind::kLoadedPackage; }
   LRESULT ResponseDefaultKeyEvent(WPARAM key) override;
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void Notify(const toolkit::Notification& notification) override;
-  virtual void HandleClick(const std::string& senderName);
 
  private:
-  const char* const title_;
-  const DWORD extendedStyle_;
+  void HandleClick(const std::string& senderName);
+  void Hide();
+  void Answer(bool result);
+
+  const SmallWindowTraits& traits_;
   ResultCallback resultCallback_;
 };
 
-class SmartMessageBox : public SmallWindow {
- public:
-  SmartMessageBox();
-
- protected:
-  LPCSTR GetWindowClassName() const override { return "SMART_MESSAGE_BOX"; }
-  std::string GetLayoutFile() const override { return "msgBox.xml"; }
-};
-
-class PathMessageBox : public SmallWindow {
- public:
-  PathMessageBox();
-
- protected:
-  LPCSTR GetWindowClassName() const override { return "PATH_MESSAGE_BOX"; }
-  std::string GetLayoutFile() const override { return "pathmsgbox.xml"; }
-  void HandleClick(const std::string& senderName) override;
-};
-
-class eulaTxt : public SmallWindow {
- public:
-  eulaTxt();
-
- protected:
-  LPCSTR GetWindowClassName() const override { return "EULA_TXT"; }
-  std::string GetLayoutFile() const override { return "eula.xml"; }
-};
-
-class privacypolicyTxt : public SmallWindow {
- public:
-  privacypolicyTxt();
-
- protected:
-  LPCSTR GetWindowClassName() const override { return "PRIVACY_POLICY_TXT"; }
-  std::string GetLayoutFile() const override { return "privacypolicy.xml"; }
-};
-
-// The one instance of each, made on first use and destroyed at process exit.
-SmartMessageBox& TheSmartMessageBox();
-PathMessageBox& ThePathMessageBox();
-eulaTxt& TheEulaTxt();
-privacypolicyTxt& ThePrivacypolicyTxt();
+// The one instance of each kind, made on first use and destroyed at process exit.
+SmallWindow& TheSmallWindow(SmallWindowKind kind);
 
 }  // namespace wizard

@@ -24,15 +24,15 @@ StatusDisplay Finishes() {
 
 }  // namespace
 
-StatusDisplay DisplayForStatus(int code) {
-  switch (code) {
-    case 1: return ShowsProgress(2);
-    case 2: return ShowsProgress(5);
-    case 3: return ShowsProgress(85);
-    case 4: return ShowsProgress(95);
-    case 5: return ShowsProgress(98);
-    case -2: return ShowsFailure("download error");
-    case -3: return ShowsFailure("Unzip error");
+StatusDisplay DisplayForStatus(InstallStatus status) {
+  switch (status) {
+    case InstallStatus::QueryingVersion: return ShowsProgress(2);
+    case InstallStatus::Downloading: return ShowsProgress(5);
+    case InstallStatus::Extracting: return ShowsProgress(85);
+    case InstallStatus::CreatingShortcut: return ShowsProgress(95);
+    case InstallStatus::Registering: return ShowsProgress(98);
+    case InstallStatus::DownloadFailed: return ShowsFailure("download error");
+    case InstallStatus::ExtractionFailed: return ShowsFailure("Unzip error");
     default: return Finishes();
   }
 }

@@ -1,8 +1,10 @@
-// What the progress page shows for each status code of the install run.
+// What the progress page shows for each status of the install run.
 #pragma once
 
 #include <optional>
 #include <string>
+
+#include "install_status.h"
 
 namespace wizard {
 
@@ -10,10 +12,10 @@ struct StatusDisplay {
   std::optional<int> progressValue;    // set the bar and "<value>%"
   std::optional<std::string> failureText;
   bool opensDownloadGuide = false;
-  bool finishes = false;               // success, or a code the run never sends
+  bool finishes = false;               // success, or a number the run never sends
 };
 
-StatusDisplay DisplayForStatus(int code);
+StatusDisplay DisplayForStatus(InstallStatus status);
 
 // The progress text: the value in decimal followed by "%".
 std::string PercentText(int value);

@@ -1,4 +1,5 @@
-// The install run's operating-system steps, supplied by the wizard as composition root.
+// The install run's operating-system steps, supplied by the wizard as composition root
+// (and by tools/headless_install, which runs the install without a window).
 #pragma once
 
 class Install;

@@ -100,10 +100,10 @@ int RunOnce() {
   Clock::time_point urlSettled, cleared, installed;
   Install& install = Install::Instance();
   install.SetProgressCallback([](int, const std::string&) {});
-  install.SetStatusCallback([&](int code) {
-    if (code == 2) urlSettled = Clock::now();
-    if (code == 3) cleared = Clock::now();
-    if (code == 4) installed = Clock::now();
+  install.SetStatusCallback([&](InstallStatus status) {
+    if (status == InstallStatus::Downloading) urlSettled = Clock::now();
+    if (status == InstallStatus::Extracting) cleared = Clock::now();
+    if (status == InstallStatus::CreatingShortcut) installed = Clock::now();
   });
   if (!install.Run(kProductDirectory)) return 1;
   std::printf("%.4f %.4f %ld\n", SecondsBetween(urlSettled, cleared) - kClosingWaitSeconds,

@@ -1,59 +1,51 @@
 #include "display_session.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
+#include <signal.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 namespace e2e {
 
 namespace {
 
-// Xvfb writes the display number it chose to the descriptor given with -displayfd.
-std::string ReadDisplayNumber(int descriptor, std::chrono::milliseconds timeout) {
-  std::string number;
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    pollfd ready{descriptor, POLLIN, 0};
-    if (poll(&ready, 1, 100) <= 0) continue;
-    char c;
-    if (read(descriptor, &c, 1) != 1) break;
-    if (c == '\n') return number;
-    number += c;
-  }
-  return "";
-}
+// What the script runs once Xvfb and openbox are up: hands the display's name over
+// in a file that appears whole, then holds the session open until it is ended.
+constexpr char kHoldSession[] = "echo \"$DISPLAY\" > \"$0.part\" && mv \"$0.part\" \"$0\" && exec sleep infinity";
 
-bool WindowManagerRunning() {
-  return RunCommand({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, 2s).output.find("window id") != std::string::npos;
+std::string FirstLineOf(const std::string& path) {
+  std::ifstream file(path);
+  std::string line;
+  std::getline(file, line);
+  return line;
 }
 
 }  // namespace
 
 DisplaySession::DisplaySession(const std::string& logDirectory) {
   if (const char* display = std::getenv("DISPLAY")) previousDisplay_ = display;
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) return;
-  fcntl(pipeEnds[0], F_SETFD, FD_CLOEXEC);
-  server_ = std::make_unique<ChildProcess>(
-      std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0", "1280x800x24",
-                               "-nolisten", "tcp", "-noreset"},
-      logDirectory + "/xvfb.log");
-  close(pipeEnds[1]);
-  const std::string number = ReadDisplayNumber(pipeEnds[0], 10s);
-  close(pipeEnds[0]);
-  if (number.empty()) return;
-  name_ = ":" + number;
+  const std::string displayFile = logDirectory + "/display";
+  std::remove(displayFile.c_str());
+  session_ = std::make_unique<ChildProcess>(
+      std::vector<std::string>{"sh", E2E_XVFB_SESSION_SCRIPT, "--wm", "--", "sh", "-c", kHoldSession, displayFile},
+      logDirectory + "/display_session.log");
+  // The script gives up by itself when Xvfb or openbox does not start.
+  WaitUntil([&] { return !FirstLineOf(displayFile).empty() || !session_->Running(); }, 30s);
+  name_ = FirstLineOf(displayFile);
+  if (name_.empty()) return;
   setenv("DISPLAY", name_.c_str(), 1);
-  windowManager_ = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"},
-                                                  logDirectory + "/openbox.log");
-  ready_ = WaitUntil(WindowManagerRunning, 10s);
+  ready_ = true;
 }
 
+// The script, asked to end, stops openbox and Xvfb and removes its files; whatever
+// outlives the bounded wait goes with the process group.
 DisplaySession::~DisplaySession() {
-  windowManager_.reset();
-  server_.reset();
+  if (session_->Running()) {
+    ::kill(session_->pid(), SIGTERM);
+    session_->WaitForExit(10s);
+  }
+  session_.reset();
   if (previousDisplay_.empty()) {
     unsetenv("DISPLAY");
   } else {

@@ -1,5 +1,5 @@
-// A display of its own for one test: Xvfb with the openbox window manager (which
-// minimise and keep-above need). DISPLAY points at it while the session lives.
+// A display of its own for one test: tests/support/xvfb_session.sh with openbox
+// (which minimise and keep-above need). DISPLAY points at it while the session lives.
 #pragma once
 
 #include <memory>
@@ -11,8 +11,8 @@ namespace e2e {
 
 class DisplaySession {
  public:
-  // Starts Xvfb on a free display and openbox on it, waiting (bounded) until the
-  // window manager has taken the screen. ready() tells whether that worked.
+  // Starts the session script, waiting (bounded) until it has a display whose window
+  // manager has taken the screen. ready() tells whether that worked.
   explicit DisplaySession(const std::string& logDirectory);
   ~DisplaySession();
   DisplaySession(const DisplaySession&) = delete;
@@ -22,8 +22,7 @@ class DisplaySession {
   const std::string& name() const { return name_; }  // ":N"
 
  private:
-  std::unique_ptr<ChildProcess> server_;
-  std::unique_ptr<ChildProcess> windowManager_;
+  std::unique_ptr<ChildProcess> session_;
   std::string name_;
   std::string previousDisplay_;
   bool ready_ = false;

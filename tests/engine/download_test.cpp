@@ -24,6 +24,7 @@
 #include "shared_services.h"
 #include "small_limits.h"
 #include "support/local_services.h"
+#include "support/recorded_waits.h"
 #include "support/temp_prefix.h"
 
 namespace {
@@ -127,6 +128,7 @@ class DownloadTest : public SharedServicesTest {
   void TearDown() override { Install::Instance().SetProgressCallback(nullptr); }
 
   TempPrefix prefix_;
+  testing_support::RecordedWaits waits_;
   const std::string& archive_ = Archive();
   const std::string target_ = "C:\\users\\Public\\ovelstra.zip";
   std::vector<int> progress_;
@@ -186,12 +188,14 @@ TEST_F(DownloadTest, EndsAsTheServerAnswers) {
     std::filesystem::remove(host);
     services_->SetBehaviour("{\"mirror1\":" + c.mirror1 + "}");
     const std::size_t requestsBefore = services_->RequestsTo("mirror1").size();
+    const std::size_t waitsBefore = waits_.Count(fixed_wait::Reason::AfterDownload);
     std::string errorText = "download error";
     const Clock::time_point start = Clock::now();
     EXPECT_EQ(DownloadToFile(c.url.c_str(), target_.c_str(), errorText), c.result) << c.name;
     std::printf("[ duration ] %s: %.1f s\n", c.name, SecondsSince(start));
     EXPECT_EQ(errorText, c.errorText) << c.name;
     EXPECT_EQ(services_->RequestsTo("mirror1").size() - requestsBefore, c.mirror1Requests) << c.name;
+    EXPECT_EQ(waits_.Count(fixed_wait::Reason::AfterDownload) - waitsBefore, 1u) << c.name << ": one wait, either way";
     switch (c.saved) {
       case kArchive: EXPECT_TRUE(ReadFile(host) == archive_) << c.name; break;
       case kNotFoundPage: EXPECT_NE(ReadFile(host).find("404 Not Found"), std::string::npos) << c.name; break;

@@ -15,6 +15,7 @@
 #include "small_limits.h"
 #include "support/archive_signing.h"
 #include "support/local_services.h"
+#include "support/recorded_waits.h"
 #include "support/temp_prefix.h"
 #include "win32/prefix.h"
 
@@ -23,6 +24,7 @@ namespace {
 using testing_support::JsonString;
 using testing_support::LocalServices;
 using testing_support::RecordedRequest;
+using testing_support::RecordedWaits;
 using testing_support::SignWithLocalKey;
 using testing_support::TempDirectory;
 using testing_support::TempPrefix;
@@ -53,9 +55,9 @@ class InstallRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(prefix_.Host("C:\\Apps"));
-    Install::Instance().SetStatusCallback([this](int code) {
-      statuses_.push_back(code);
-      if (code == 2) versionQueriesBeforeStatus2_ = services_->RequestsTo("version").size();
+    Install::Instance().SetStatusCallback([this](InstallStatus status) {
+      statuses_.push_back(static_cast<int>(status));
+      if (status == InstallStatus::Downloading) versionQueriesBeforeStatus2_ = services_->RequestsTo("version").size();
     });
     Install::Instance().SetProgressCallback([this](int value, const std::string&) { progress_.push_back(value); });
   }
@@ -104,6 +106,7 @@ class InstallRunTest : public ::testing::Test {
   }
 
   TempPrefix prefix_;
+  RecordedWaits waits_;
   std::optional<LocalServices> services_;
   std::uintmax_t archiveSize_ = 0;
   std::vector<int> statuses_;
@@ -117,6 +120,10 @@ TEST_F(InstallRunTest, FiveFailedVersionQueriesThenThePrimaryMirror) {
 
   EXPECT_EQ(versionQueriesBeforeStatus2_, 5u);
   EXPECT_EQ(ArchiveDownloads(), (std::vector<std::string>{"mirror1"}));
+  // A wait after each failed query, the last one too, and one after the download.
+  using fixed_wait::Reason;
+  EXPECT_EQ(waits_.reasons(), (std::vector<Reason>{Reason::VersionRetry, Reason::VersionRetry, Reason::VersionRetry,
+                                                   Reason::VersionRetry, Reason::VersionRetry, Reason::AfterDownload}));
   ExpectExtractionFailureEnding();
   const auto reports = services_->RequestsTo("report");
   ASSERT_EQ(reports.size(), 2u);
@@ -136,6 +143,9 @@ TEST_F(InstallRunTest, AnAnswerWithoutUrlFallsOverToTheSecondAndThirdMirrors) {
 
   EXPECT_EQ(services_->RequestsTo("version").size(), 1u);
   EXPECT_EQ(ArchiveDownloads(), (std::vector<std::string>{"mirror2", "mirror3"}));
+  // The answer's empty URL, the second and the third mirror: each attempt ends with a wait.
+  EXPECT_EQ(waits_.Count(fixed_wait::Reason::VersionRetry), 0u);
+  EXPECT_EQ(waits_.Count(fixed_wait::Reason::AfterDownload), 3u);
   ExpectExtractionFailureEnding();
 }
 

@@ -18,6 +18,7 @@
 #include "install.h"
 #include "product_constants.h"
 #include "support/local_services.h"
+#include "support/recorded_waits.h"
 #include "support/temp_prefix.h"
 
 namespace {
@@ -93,7 +94,7 @@ class ArchiveSwapTest : public ::testing::Test {
   // Runs the install with `swap` called on the archive's Windows path right after the check.
   bool RunWithSwap(const std::function<void(const std::string& archivePath)>& swap) {
     Install& install = Install::Instance();
-    install.SetStatusCallback([this](int code) { statuses_.push_back(code); });
+    install.SetStatusCallback([this](InstallStatus status) { statuses_.push_back(static_cast<int>(status)); });
     install.SetSystemSteps({[&swap](const std::string&) { swap(Install::Instance().archivePath()); }, nullptr,
                             nullptr});
     return install.Run(kProductDirectory);
@@ -101,6 +102,7 @@ class ArchiveSwapTest : public ::testing::Test {
   std::string Installed() const { return ReadHostFile(prefix_.Host(std::string(kProductDirectory) + "\\Ovelstra.exe")); }
 
   TempPrefix prefix_;
+  testing_support::RecordedWaits waits_;
   TempDirectory work_;
   std::optional<LocalServices> services_;
   std::vector<int> statuses_;

@@ -21,6 +21,7 @@
 #include "product_constants.h"
 #include "support/archive_signing.h"
 #include "support/local_services.h"
+#include "support/recorded_waits.h"
 #include "support/temp_prefix.h"
 
 namespace {
@@ -50,7 +51,7 @@ class InstallExtractionTest : public ::testing::Test {
                       JsonString("{\"code\":0,\"durl\":\"" + endpoints::kPrimaryMirrorUrl + "\"}") + "}}");
     ASSERT_TRUE(services_->ready());
     Install& install = Install::Instance();
-    install.SetStatusCallback([this](int code) { statuses_.push_back(code); });
+    install.SetStatusCallback([this](InstallStatus status) { statuses_.push_back(static_cast<int>(status)); });
     install.SetProgressCallback([this](int value, const std::string&) { progress_.push_back(value); });
     install.SetSystemSteps({[this](const std::string&) { ++stops_; }, nullptr, nullptr});
   }
@@ -98,6 +99,7 @@ class InstallExtractionTest : public ::testing::Test {
   }
 
   TempPrefix prefix_;
+  testing_support::RecordedWaits waits_;
   TempDirectory work_;
   std::optional<LocalServices> services_;
   std::vector<int> statuses_;

@@ -25,6 +25,8 @@ xvfb_pid=
 wm_pid=
 command_pid=
 finish() {
+  # A process ended by its signal reports failure; that must not cut the clean-up short.
+  set +e
   for pid in $command_pid $wm_pid $xvfb_pid; do
     kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
   done
@@ -33,18 +35,19 @@ finish() {
 trap finish EXIT
 trap 'exit 130' INT TERM
 
-# Waits up to five seconds for a condition.
+# Waits up to ten seconds for a condition.
 wait_for() {
   tries=0
   until "$@"; do
     tries=$((tries + 1))
-    [ $tries -lt 100 ] || return 1
+    [ $tries -lt 200 ] || return 1
     sleep 0.05
   done
 }
 
 # Xvfb picks a free display itself and writes its number.
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$session/display" 2>"$session/xvfb.log" &
+# -noreset: the server keeps its state when its last client leaves.
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$session/display" 2>"$session/xvfb.log" &
 xvfb_pid=$!
 wait_for test -s "$session/display" || { cat "$session/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
 DISPLAY=:$(head -n 1 "$session/display")

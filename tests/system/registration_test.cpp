@@ -5,12 +5,14 @@
 
 #include <csignal>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "chosen_directory.h"
 #include "product_constants.h"
 #include "registration.h"
+#include "support/recorded_waits.h"
 #include "support/temp_prefix.h"
 #include "system_test_support.h"
 
@@ -22,6 +24,7 @@ using system_test::CreateKey;
 using system_test::QueryString;
 using system_test::ReadText;
 using system_test::SetString;
+using testing_support::RecordedWaits;
 using testing_support::TempPrefix;
 
 constexpr char kProductKey[] = "Software\\Ovelstra";
@@ -68,8 +71,10 @@ TEST(Registration, RecordsTheInstallationAsTyped) {
   };
   for (const Installation& installation : cases) {
     TempPrefix prefix;
+    const RecordedWaits waits;
     product::chosenDirectory = installation.chosen;
     EXPECT_TRUE(RegisterInstallation()) << installation.chosen;
+    EXPECT_EQ(waits.reasons(), std::vector{fixed_wait::Reason::AfterRegistration}) << installation.chosen;
     EXPECT_EQ(ReadText(prefix.directory() + "/system.reg"), ExpectedHive(installation));
 
     std::string directory, version;
@@ -152,7 +157,9 @@ TEST(Registration, WithoutAdministratorRightsNothingIsWritten) {
   const std::string before = ReadText(hive);
   ASSERT_EQ(chmod(hive.c_str(), 0444), 0);
   product::chosenDirectory = "C:\\Apps";
+  const RecordedWaits waits;
   EXPECT_FALSE(RegisterInstallation());
+  EXPECT_TRUE(waits.reasons().empty()) << "a failed registration does not wait";
   EXPECT_EQ(ReadText(hive), before);
 }
 

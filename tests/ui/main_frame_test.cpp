@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <sstream>
 
 #include "chosen_directory.h"
+#include "fixed_wait.h"
 #include "product_constants.h"
 #include "registration.h"
 #include "support/local_services.h"
@@ -56,6 +60,41 @@ std::string Contents(const std::string& hostPath) {
   out << in.rdbuf();
   return out.str();
 }
+
+// Holds the install run in its fixed waits until released (at the latest when destroyed),
+// so a test knows the run is still going on, and then lets it on without sleeping.
+class HeldWaits {
+ public:
+  HeldWaits() {
+    // The waiter keeps the gate alive: a run may still be leaving a wait after this object is gone.
+    fixed_wait::ReplaceWaiter([gate = gate_](fixed_wait::Reason, DWORD) {
+      std::unique_lock lock(gate->mutex);
+      gate->opened.wait(lock, [&] { return gate->open; });
+    });
+  }
+  ~HeldWaits() {
+    Release();
+    fixed_wait::ReplaceWaiter(nullptr);
+  }
+  HeldWaits(const HeldWaits&) = delete;
+  HeldWaits& operator=(const HeldWaits&) = delete;
+
+  void Release() {
+    {
+      std::lock_guard lock(gate_->mutex);
+      gate_->open = true;
+    }
+    gate_->opened.notify_all();
+  }
+
+ private:
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+  };
+  const std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
+};
 
 // A wizard as start-up makes it, in a fresh prefix; destroyed at the end unless it closed itself.
 class Wizard : public testing::Test {
@@ -125,7 +164,7 @@ TEST_F(Wizard, PathAreaChangesTheHeightKeepingTheTopLeftCorner) {
 TEST_F(Wizard, EscapeClosesNeitherTheWizardNorTheConfirmation) {
   Open();
   Click("btn_close");
-  const HWND confirmation = TheSmartMessageBox().GetHWND();
+  const HWND confirmation = TheSmallWindow(SmallWindowKind::ExitConfirmation).GetHWND();
   PostMessageA(window_, WM_KEYDOWN, VK_ESCAPE, 0);
   PostMessageA(confirmation, WM_KEYDOWN, VK_ESCAPE, 0);
   PostQuitMessage(0);
@@ -141,7 +180,7 @@ TEST_F(Wizard, RefusedDirectoryShowsTheSamePathWarningAgain) {
   Open();
   Control("edit_dir").SetText("C:\\Nowhere");
   Click("btn_install");
-  const HWND warning = ThePathMessageBox().GetHWND();
+  const HWND warning = TheSmallWindow(SmallWindowKind::PathWarning).GetHWND();
   ASSERT_NE(warning, nullptr);
   EXPECT_TRUE(IsWindowVisible(warning));
   EXPECT_EQ(Page(), kConfigurationPage);
@@ -152,7 +191,7 @@ TEST_F(Wizard, RefusedDirectoryShowsTheSamePathWarningAgain) {
   std::filesystem::create_directories(prefix_.Host("C:\\Locked\\Ovelstra\\.lifile"));
   Control("edit_dir").SetText("C:\\Locked");
   Click("btn_install");
-  EXPECT_EQ(ThePathMessageBox().GetHWND(), warning);
+  EXPECT_EQ(TheSmallWindow(SmallWindowKind::PathWarning).GetHWND(), warning);
   EXPECT_TRUE(IsWindowVisible(warning));
   EXPECT_EQ(Control("edit_dir").GetText(), "C:\\Locked");
 }
@@ -161,7 +200,7 @@ TEST_F(Wizard, SmallWindowClosedByTheSystemAnswersNoAndOpensAgain) {
   Open();
   Click("btn_close");
   EXPECT_FALSE(Control("btn_close").IsEnabled());
-  const HWND confirmation = TheSmartMessageBox().GetHWND();
+  const HWND confirmation = TheSmallWindow(SmallWindowKind::ExitConfirmation).GetHWND();
   ASSERT_NE(confirmation, nullptr);
   EXPECT_TRUE(IsWindowVisible(confirmation));
 
@@ -173,11 +212,11 @@ TEST_F(Wizard, SmallWindowClosedByTheSystemAnswersNoAndOpensAgain) {
 
   Click("btn_EULA");
   EXPECT_FALSE(Control("btn_EULA").IsEnabled());
-  SendMessageA(TheEulaTxt().GetHWND(), WM_CLOSE, 0, 0);
+  SendMessageA(TheSmallWindow(SmallWindowKind::Licence).GetHWND(), WM_CLOSE, 0, 0);
   EXPECT_TRUE(Control("btn_EULA").IsEnabled());
 
   Click("btn_close");
-  EXPECT_EQ(TheSmartMessageBox().GetHWND(), confirmation);
+  EXPECT_EQ(TheSmallWindow(SmallWindowKind::ExitConfirmation).GetHWND(), confirmation);
   EXPECT_TRUE(IsWindowVisible(confirmation));
   SendMessageA(confirmation, WM_CLOSE, 0, 0);
 }
@@ -191,14 +230,14 @@ TEST_F(Wizard, StatusesMoveTheProgressAndSuccessShowsTheFinishPage) {
   };
   const Step steps[] = {{1, 2, "2%"}, {2, 5, "5%"}, {3, 85, "85%"}, {4, 95, "95%"}, {5, 98, "98%"}};
   for (const Step& step : steps) {
-    frame_->ShowInstallStatus(step.status);
+    frame_->ShowInstallStatus(static_cast<InstallStatus>(step.status));
     EXPECT_EQ(ProgressValue(), step.value) << step.status;
     EXPECT_EQ(Control("progress_tip").GetText(), step.text) << step.status;
   }
   frame_->ShowInstallProgress(42, "");
   EXPECT_EQ(Control("progress_tip").GetText(), "42%");
 
-  frame_->ShowInstallStatus(10);
+  frame_->ShowInstallStatus(InstallStatus::Succeeded);
   Pump();
   EXPECT_EQ(Page(), kFinishPage);
   EXPECT_EQ(Height(window_), kFinishPageHeight);
@@ -239,6 +278,7 @@ TEST_F(Wizard, FailedInstallShowsItsEndAndCanBeClosedThen) {
   RegSetValueExA(command, "", 0, REG_SZ, reinterpret_cast<const BYTE*>(recorder.c_str()),
                  static_cast<DWORD>(recorder.size() + 1));
   RegCloseKey(command);
+  HeldWaits waits;
 
   Open();
   Click("btn_show_more");
@@ -253,6 +293,7 @@ TEST_F(Wizard, FailedInstallShowsItsEndAndCanBeClosedThen) {
   PostMessageA(window_, WM_CLOSE, 0, 0);
   Pump();
   EXPECT_TRUE(IsWindow(window_)) << "closed while installing";
+  waits.Release();
 
   ASSERT_TRUE(PumpUntil([&] { return Control("progress_tip").GetText() == "download error"; }, 60s));
   EXPECT_EQ(ProgressValue(), 5);

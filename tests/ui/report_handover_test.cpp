@@ -17,7 +17,7 @@ void HandOver(ReportHandover& handover, const std::vector<Report>& reports) {
     if (report.kind == Report::Kind::Progress) {
       handover.HandOverProgress(report.value);
     } else {
-      handover.HandOverStatus(report.value);
+      handover.HandOverStatus(static_cast<InstallStatus>(report.value));
     }
   }
 }

@@ -72,13 +72,13 @@ constexpr int kProgressCalls = 200000;
 
 // A download's worth of reports: many calls, each value of 5 to 85 many times over.
 void ReportLikeARun(ReportHandover& handover) {
-  handover.HandOverStatus(1);
-  handover.HandOverStatus(2);
+  handover.HandOverStatus(InstallStatus::QueryingVersion);
+  handover.HandOverStatus(InstallStatus::Downloading);
   for (int call = 0; call < kProgressCalls; ++call) handover.HandOverProgress(5 + call * 81 / kProgressCalls);
-  handover.HandOverStatus(3);
-  handover.HandOverStatus(4);
-  handover.HandOverStatus(5);
-  handover.HandOverStatus(10);
+  handover.HandOverStatus(InstallStatus::Extracting);
+  handover.HandOverStatus(InstallStatus::CreatingShortcut);
+  handover.HandOverStatus(InstallStatus::Registering);
+  handover.HandOverStatus(InstallStatus::Succeeded);
 }
 
 TEST(ReportHandoverThreads, EveryStatusArrivesInOrderWithFewWakes) {

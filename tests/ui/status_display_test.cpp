@@ -21,7 +21,7 @@ TEST(StatusDisplay, EveryCodeOfTheRunAndOneItNeverSends) {
       {10, {}, {}, false, true}, {7, {}, {}, false, true},
   };
   for (const Case& c : cases) {
-    const StatusDisplay display = DisplayForStatus(c.code);
+    const StatusDisplay display = DisplayForStatus(static_cast<InstallStatus>(c.code));
     EXPECT_EQ(display.progressValue, c.progressValue) << c.code;
     EXPECT_EQ(display.failureText, c.failureText) << c.code;
     EXPECT_EQ(display.opensDownloadGuide, c.opensDownloadGuide) << c.code;

@@ -9,6 +9,10 @@
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "$1" && pwd)
+# Without a display, the whole demo runs again on a private one with openbox.
+if [ -z "${DISPLAY:-}" ]; then
+  exec sh "$root/tests/support/xvfb_session.sh" --wm -- sh "$0" "$build"
+fi
 setup=$build/ui/ovelstra_setup
 probe=$build/tools/demo/layout_probe
 skin=$build/skin/skin.zip
@@ -63,13 +67,7 @@ show_install() { # <prefix>
     echo "  (none)"
   fi
   echo "== Requests the maker's services received"
-  python3 - "$work/requests.log" <<'PY'
-import sys
-for line in open(sys.argv[1], encoding="ascii"):
-    endpoint, method, path, _, body = line.rstrip("\n").split("\t")
-    text = bytes.fromhex(body).decode("latin-1")
-    print(f"  {endpoint:8} {method:4} {path}" + (f"  {text}" if text else ""))
-PY
+  python3 "$root/tools/local_services/show_requests.py" "$work/requests.log" | sed 's/^/  /'
 }
 
 wait_for_install_end() {
@@ -81,20 +79,12 @@ wait_for_install_end() {
 }
 
 show_install_end_error() { # the error field of the last install-end report
-  python3 - "$work/requests.log" <<'PY'
-import sys, urllib.parse
-error = "(no report)"
-for line in open(sys.argv[1], encoding="ascii"):
-    endpoint, method, path, _, body = line.rstrip("\n").split("\t")
-    if path.endswith("/install_end"):
-        fields = dict(pair.split("=", 1) for pair in bytes.fromhex(body).decode("latin-1").split("&"))
-        error = urllib.parse.unquote(fields.get("error", ""), encoding="latin-1")
-print(f"== The install-end report's error: {error}")
-PY
+  echo "== The install-end report's error: $(python3 "$root/tools/local_services/show_requests.py" \
+    --install-end-error "$work/requests.log")"
 }
 
 # --- interactive --------------------------------------------------------------
-if [ -n "${DISPLAY:-}" ]; then
+if [ -z "${OVELSTRA_XVFB_SESSION:-}" ]; then
   export OVELSTRA_PREFIX="$work/prefix"
   echo "The installer is open on your display; the local services answer it."
   "$setup"
@@ -102,25 +92,7 @@ if [ -n "${DISPLAY:-}" ]; then
   exit 0
 fi
 
-# --- headless: Xvfb, openbox, xdotool -----------------------------------------
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
-pids="$pids $!"
-exec 3>&-
-waited=0
-until [ -s "$work/display" ]; do
-  sleep 0.1; waited=$((waited + 1))
-  [ $waited -lt 100 ] || { echo "Xvfb did not start." >&2; exit 1; }
-done
-export DISPLAY=":$(cat "$work/display")"
-openbox --sm-disable 2>"$work/openbox.log" &
-pids="$pids $!"
-waited=0
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
-  sleep 0.1; waited=$((waited + 1))
-  [ $waited -lt 100 ] || { echo "openbox did not start." >&2; exit 1; }
-done
-
+# --- headless: the private display with openbox, xdotool -------------------------
 wait_for_window() { # <title>: prints the window once it is shown
   waited=0
   until window=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$window" ]; do

@@ -6,25 +6,9 @@
 
 #include "chosen_directory.h"
 #include "install.h"
-#include "process_control.h"
 #include "product_constants.h"
-#include "registration.h"
-#include "shortcut.h"
+#include "system_steps.h"
 #include "winapi.h"
-
-namespace {
-
-Install::SystemSteps SystemSteps() {
-  Install::SystemSteps steps;
-  steps.stopRunningProduct = [](const std::string& name) { system_integration::StopRunningProduct(name.c_str()); };
-  steps.createDesktopShortcut = [](const std::string& target, const std::string& name, int iconIndex) {
-    system_integration::CreateDesktopShortcut(target.c_str(), name.c_str(), iconIndex);
-  };
-  steps.registerInstallation = [] { system_integration::RegisterInstallation(); };
-  return steps;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -44,11 +28,11 @@ int main(int argc, char** argv) {
     std::printf("progress %d\n", value);
     std::fflush(stdout);
   });
-  install.SetStatusCallback([](int code) {
-    std::printf("status %d\n", code);
+  install.SetStatusCallback([](InstallStatus status) {
+    std::printf("status %d\n", static_cast<int>(status));
     std::fflush(stdout);
   });
-  install.SetSystemSteps(SystemSteps());
+  wizard::WireSystemSteps(install);
 
   const bool succeeded = install.Run(productDirectory);
   std::printf("install run %s\n", succeeded ? "succeeded" : "failed");

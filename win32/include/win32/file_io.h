@@ -1,5 +1,5 @@
 // kernel32: handle-based file I/O (CreateFileA, ReadFile, WriteFile, file
-// pointers, sizes and times) and the DOS/local time conversions.
+// pointers, sizes and times). The time conversions are in file_times.h.
 //
 // Sharing, as on Windows: CreateFileA and fopen_s check each open against
 // every other open of the same file made through the stand-in, in this process
@@ -70,7 +70,8 @@ typedef OVERLAPPED* LPOVERLAPPED;
 
 // A handle reads and writes only as dwDesiredAccess allows (else ERROR_ACCESS_DENIED).
 // dwFlagsAndAttributes: FILE_ATTRIBUTE_* bits apply to a file that the call
-// creates (read-only makes it 0444, its handle stays writable); FILE_FLAG_*
+// creates (read-only takes every write permission bit away and keeps the others, a
+// program's execute bits among them; its handle stays writable); FILE_FLAG_*
 // bits as above. Overlapped I/O and templates are not supported.
 HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                           LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
@@ -85,8 +86,3 @@ BOOL WINAPI SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove, PLARG
 BOOL WINAPI GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize);
 BOOL WINAPI SetFileTime(HANDLE hFile, const FILETIME* lpCreationTime, const FILETIME* lpLastAccessTime,
                         const FILETIME* lpLastWriteTime);
-
-// A DOS date and time as a file time in the same (local) zone.
-BOOL WINAPI DosDateTimeToFileTime(WORD wFatDate, WORD wFatTime, LPFILETIME lpFileTime);
-// Local file time to UTC, by the host's time zone rules for that moment.
-BOOL WINAPI LocalFileTimeToFileTime(const FILETIME* lpLocalFileTime, LPFILETIME lpFileTime);

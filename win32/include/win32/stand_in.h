@@ -6,6 +6,7 @@
 #include "win32/handles.h"
 #include "win32/files.h"
 #include "win32/file_io.h"
+#include "win32/file_times.h"
 #include "win32/registry.h"
 #include "win32/registry_delete.h"
 #include "win32/shell.h"
