@@ -215,17 +215,18 @@ std::string ValuesAfterDelete(const CaseKeys& keys) {
   return before + " / " + ValueNames(keys.user);
 }
 
+// The counts and longest sizes: string data is measured as Windows keeps it, in UTF-16.
 std::string KeyCounts(const CaseKeys& keys) {
   RegCloseKey(Create(keys.user, "Sub"));
   RegCloseKey(Create(keys.user, "Longer"));
   SetText(keys.user, "Name", "abcdef");
   SetText(keys.user, "", "");
-  DWORD subKeys = 0, longestSubKey = 0, values = 0, longestName = 0;
+  DWORD subKeys = 0, longestSubKey = 0, values = 0, longestName = 0, longestData = 0;
   const LONG result = RegQueryInfoKeyA(keys.user, nullptr, nullptr, nullptr, &subKeys, &longestSubKey, nullptr, &values,
-                                       &longestName, nullptr, nullptr, nullptr);
+                                       &longestName, &longestData, nullptr, nullptr);
   if (result != ERROR_SUCCESS) return Code(result);
   return std::to_string(subKeys) + " keys (longest " + std::to_string(longestSubKey) + "), " + std::to_string(values) +
-         " values (longest name " + std::to_string(longestName) + ")";
+         " values (longest name " + std::to_string(longestName) + ", longest data " + std::to_string(longestData) + ")";
 }
 
 // Enumerating with a name buffer one character short of the name and its NUL.
@@ -353,6 +354,25 @@ std::vector<Case> Cases() {
     RegCloseKey(software);
     return ReadText(HKEY_LOCAL_MACHINE, "Software\\WOW6432Node\\" + keys.machine.substr(std::string("Software\\").size()), KEY_READ | k64);
   });
+  add("view: 32 below a handle on Software opened through 64", "ok, error 2", [](const CaseKeys& keys, const void*) {
+    RegCloseKey(Create(HKEY_LOCAL_MACHINE, keys.machine, KEY_ALL_ACCESS | k32));
+    HKEY software = nullptr;
+    RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ | k64, &software);
+    const std::string name = keys.machine.substr(std::string("Software\\").size());
+    const std::string below = ReadText(software, name, KEY_READ | k32);
+    RegCloseKey(software);
+    return Code(software ? ERROR_SUCCESS : ERROR_INVALID_HANDLE) + ", " + below;
+  });
+  add("view: 32 below a handle on HKLM itself", "ok, here", [](const CaseKeys& keys, const void*) {
+    HKEY key = Create(HKEY_LOCAL_MACHINE, keys.machine, KEY_ALL_ACCESS | k32);
+    SetText(key, "Where", "here");
+    RegCloseKey(key);
+    HKEY machine = nullptr;
+    RegOpenKeyExA(HKEY_LOCAL_MACHINE, nullptr, 0, KEY_READ, &machine);
+    const std::string read = ReadText(machine, keys.machine, KEY_READ | k32);
+    RegCloseKey(machine);
+    return read;
+  });
   add("view: delete through the other view, then through its own", "error 2, ok, error 2",
       [](const CaseKeys& keys, const void*) {
         RegCloseKey(Create(HKEY_LOCAL_MACHINE, keys.machine, KEY_ALL_ACCESS | k32));
@@ -397,6 +417,9 @@ std::vector<Case> Cases() {
     DWORD length = sizeof name;
     const LONG result = RegEnumValueA(keys.user, 0, name, &length, nullptr, nullptr, data, &size);
     return Code(result) + ", size " + std::to_string(size) + ", \"" + Printable(data, size + 1) + "\"";
+  });
+  add("buffer: set from no data with a size", "error 998", [](const CaseKeys& keys, const void*) {
+    return Code(RegSetValueExA(keys.user, "Value", 0, REG_BINARY, nullptr, 2));
   });
   add("buffer: data without a size", "error 87", [](const CaseKeys& keys, const void*) {
     SetText(keys.user, "Value", "abc");
@@ -449,6 +472,29 @@ std::vector<Case> Cases() {
     return Code(result) + ", disposition " + std::to_string(disposition);
   });
 
+  add("names: a path with a leading backslash", "open error 161, create error 161, delete error 161",
+      [](const CaseKeys& keys, const void*) {
+        RegCloseKey(Create(keys.user, "Child"));
+        HKEY key = nullptr;
+        const LONG opened = RegOpenKeyExA(keys.user, "\\Child", 0, KEY_READ, &key);
+        if (opened == ERROR_SUCCESS) RegCloseKey(key);
+        const LONG created = RegCreateKeyExA(keys.user, "\\Other", 0, nullptr, 0, KEY_READ, nullptr, &key, nullptr);
+        if (created == ERROR_SUCCESS) RegCloseKey(key);
+        return "open " + Code(opened) + ", create " + Code(created) + ", delete " + Code(RegDeleteKeyA(keys.user, "\\Child"));
+      });
+  add("names: a path with a final backslash", "ok, here", [](const CaseKeys& keys, const void*) {
+    HKEY key = Create(keys.user, "Child\\");
+    SetText(key, "Where", "here");
+    RegCloseKey(key);
+    return ReadText(keys.user, "Child\\", KEY_READ);
+  });
+  add("names: a value name with a backslash", "ok, here, values: a\\b", [](const CaseKeys& keys, const void*) {
+    SetText(keys.user, "a\\b", "here");
+    char data[16] = {};
+    DWORD size = sizeof data - 1;
+    const LONG read = RegQueryValueExA(keys.user, "A\\B", nullptr, nullptr, reinterpret_cast<BYTE*>(data), &size);
+    return Code(read) + ", " + data + ", values: " + ValueNames(keys.user);
+  });
   add("missing: key", "error 2", [](const CaseKeys& keys, const void*) {
     return ReadText(keys.user, "Missing", KEY_READ);
   });
@@ -497,10 +543,15 @@ std::vector<Case> Cases() {
       [](const CaseKeys& keys, const void*) { return SubKeysAfterDelete(keys); });
   add("enumerate: values, then after a delete", "@ Alpha mid Zeta / @ mid New Zeta",
       [](const CaseKeys& keys, const void*) { return ValuesAfterDelete(keys); });
-  add("enumerate: counts and longest names", "2 keys (longest 6), 2 values (longest name 4)",
+  add("enumerate: counts and longest names", "2 keys (longest 6), 2 values (longest name 4, longest data 14)",
       [](const CaseKeys& keys, const void*) { return KeyCounts(keys); });
   add("enumerate: name buffers one short", "key error 234, value error 234",
       [](const CaseKeys& keys, const void*) { return ShortNameBuffers(keys); });
+  add("enumerate: a value without a name buffer", "error 87", [](const CaseKeys& keys, const void*) {
+    SetText(keys.user, "Name", "x");
+    DWORD size = 0;
+    return Code(RegEnumValueA(keys.user, 0, nullptr, nullptr, nullptr, nullptr, nullptr, &size));
+  });
   add("enumerate: past the end", "error 259, error 259", [](const CaseKeys& keys, const void*) {
     char name[16];
     DWORD length = sizeof name;
@@ -528,6 +579,21 @@ std::vector<Case> Cases() {
       [](const CaseKeys& keys, const void*) { return UseAfterDelete(keys); });
   add("delete: made anew under the same name", "old handle error 1018, new handle ok",
       [](const CaseKeys& keys, const void*) { return HandleAfterRecreate(keys); });
+  add("delete: the handle's own key by an empty name", "with subkeys error 5, leaf ok, query error 1018, left: Parent",
+      [](const CaseKeys& keys, const void*) {
+        HKEY parent = Create(keys.user, "Parent");
+        HKEY child = Create(parent, "Child");
+        const std::string withSubKeys = Code(RegDeleteKeyA(parent, ""));
+        const std::string leaf = Code(RegDeleteKeyA(child, ""));
+        DWORD size = 0;
+        const std::string query = Code(RegQueryValueExA(child, "Name", nullptr, nullptr, nullptr, &size));
+        RegCloseKey(child);
+        RegCloseKey(parent);
+        return "with subkeys " + withSubKeys + ", leaf " + leaf + ", query " + query + ", left: " + SubKeyNames(keys.user);
+      });
+  add("delete: no name", "error 87", [](const CaseKeys& keys, const void*) {
+    return Code(RegDeleteKeyA(keys.user, nullptr));
+  });
   add("delete: the values go with the key", "values: ",
       [](const CaseKeys& keys, const void*) { return ValuesGoWithTheKey(keys); });
   return cases;

@@ -35,6 +35,12 @@ HKEY RegisterKey(OpenKey key) {
   return static_cast<HKEY>(win32::RegisterHandle(std::make_unique<OpenKey>(std::move(key))));
 }
 
+std::optional<std::string> SubKeyPath(const OpenKey& base, const char* subKey, REGSAM access) {
+  if (subKey && subKey[0] == '\\') return std::nullopt;
+  const std::string path = JoinPath(base.path, subKey);
+  return base.path.empty() ? InView(base.root, path, access) : path;
+}
+
 bool KeyLives(const Hive& hive, const OpenKey& key) {
   return hive.Find(key.path) && DeletionsOf(key.root, key.path) == key.deletionsWhenOpened;
 }

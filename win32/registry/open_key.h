@@ -24,6 +24,11 @@ std::optional<OpenKey> ResolveKey(HKEY key);
 
 HKEY RegisterKey(OpenKey key);
 
+// Where a subkey name leads from an open key, or nothing for a name that starts with "\"
+// (ERROR_BAD_PATHNAME). The 32-bit view applies to names that pass through
+// HKLM\Software from the root, not to names below a key already opened past it.
+std::optional<std::string> SubKeyPath(const OpenKey& base, const char* subKey, REGSAM access);
+
 // True while the key behind a handle is still the one it was opened on: in the hive, and
 // not deleted by this process since (a key made anew under that name is another key).
 bool KeyLives(const Hive& hive, const OpenKey& key);

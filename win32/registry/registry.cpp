@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hive_store.h"
@@ -12,19 +13,20 @@
 #include "open_key.h"
 #include "win32/errors.h"
 #include "win32/handles.h"
+#include "win32/text.h"
 
 namespace {
 
 using win32::registry::AccessHive;
+using win32::registry::AsksForBothViews;
 using win32::registry::Hive;
 using win32::registry::HiveWritable;
-using win32::registry::InView;
-using win32::registry::JoinPath;
 using win32::registry::Key;
 using win32::registry::KeyLives;
 using win32::registry::OpenKey;
 using win32::registry::RegisterKey;
 using win32::registry::ResolveKey;
+using win32::registry::SubKeyPath;
 using win32::registry::Value;
 
 constexpr REGSAM kWriteRights = KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_LINK;
@@ -33,14 +35,15 @@ bool IsValidName(const char* name) { return !name || !std::strpbrk(name, "\r\n")
 
 // A handle's key must still be there before anything is found or made below it.
 LONG OpenSubKey(HKEY parent, LPCSTR subKey, REGSAM access, PHKEY result) {
-  if (!result) return ERROR_INVALID_PARAMETER;
+  if (!result || AsksForBothViews(access)) return ERROR_INVALID_PARAMETER;
   std::optional<OpenKey> base = ResolveKey(parent);
   if (!base) return ERROR_INVALID_HANDLE;
-  const std::string path = InView(base->root, JoinPath(base->path, subKey), access);
+  const std::optional<std::string> path = SubKeyPath(*base, subKey, access);
+  if (!path) return ERROR_BAD_PATHNAME;
   std::string foundPath;
   const LONG found = AccessHive(base->root, [&](Hive& hive, bool&) -> LONG {
     if (!KeyLives(hive, *base)) return ERROR_KEY_DELETED;
-    const Key* key = hive.Find(path);
+    const Key* key = hive.Find(*path);
     if (!key) return ERROR_FILE_NOT_FOUND;
     foundPath = key->path;
     return ERROR_SUCCESS;
@@ -52,6 +55,13 @@ LONG OpenSubKey(HKEY parent, LPCSTR subKey, REGSAM access, PHKEY result) {
 }
 
 bool IsStringType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
+
+// Windows keeps strings in UTF-16 and tells their size as kept, not as the ANSI calls hand them out.
+DWORD StoredSize(const Value& value) {
+  if (!IsStringType(value.type)) return static_cast<DWORD>(value.data.size());
+  const std::string_view text(reinterpret_cast<const char*>(value.data.data()), value.data.size());
+  return static_cast<DWORD>(win32::Utf16FromUtf8(text).size() * sizeof(char16_t));
+}
 
 // Hands data to a caller's buffer by the registry's rules: a null buffer asks for the size,
 // a short one gets ERROR_MORE_DATA and the size it needs.
@@ -110,19 +120,20 @@ LONG WINAPI RegOpenKeyA(HKEY hKey, LPCSTR lpSubKey, PHKEY phkResult) {
 
 LONG WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD, REGSAM samDesired,
                             const LPSECURITY_ATTRIBUTES, PHKEY phkResult, LPDWORD lpdwDisposition) {
-  if (!phkResult || !IsValidName(lpSubKey)) return ERROR_INVALID_PARAMETER;
+  if (!phkResult || !IsValidName(lpSubKey) || AsksForBothViews(samDesired)) return ERROR_INVALID_PARAMETER;
   std::optional<OpenKey> base = ResolveKey(hKey);
   if (!base) return ERROR_INVALID_HANDLE;
-  const std::string path = InView(base->root, JoinPath(base->path, lpSubKey), samDesired);
+  const std::optional<std::string> path = SubKeyPath(*base, lpSubKey, samDesired);
+  if (!path) return ERROR_BAD_PATHNAME;
   std::string keyPath;
   DWORD disposition = REG_OPENED_EXISTING_KEY;
   const LONG result = AccessHive(base->root, [&](Hive& hive, bool& changed) -> LONG {
     if (!KeyLives(hive, *base)) return ERROR_KEY_DELETED;
-    if (const Key* existing = hive.Find(path)) {
+    if (const Key* existing = hive.Find(*path)) {
       keyPath = existing->path;
       return ERROR_SUCCESS;
     }
-    keyPath = hive.Create(path).path;
+    keyPath = hive.Create(*path).path;
     disposition = REG_CREATED_NEW_KEY;
     changed = true;
     return ERROR_SUCCESS;
@@ -135,7 +146,8 @@ LONG WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD, REG
 }
 
 LONG WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const BYTE* lpData, DWORD cbData) {
-  if ((!lpData && cbData) || !IsValidName(lpValueName)) return ERROR_INVALID_PARAMETER;
+  if (!lpData && cbData) return ERROR_NOACCESS;
+  if (!IsValidName(lpValueName)) return ERROR_INVALID_PARAMETER;
   std::optional<OpenKey> open = ResolveKey(hKey);
   if (!open) return ERROR_INVALID_HANDLE;
   if (!(open->access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
@@ -158,15 +170,13 @@ LONG WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpT
 
 LONG WINAPI RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName, LPDWORD, LPDWORD lpType,
                           LPBYTE lpData, LPDWORD lpcbData) {
-  if ((lpValueName && !lpcchValueName) || (lpData && !lpcbData)) return ERROR_INVALID_PARAMETER;
+  if (!lpValueName || !lpcchValueName || (lpData && !lpcbData)) return ERROR_INVALID_PARAMETER;
   return ReadKey(hKey, KEY_QUERY_VALUE, [&](const Hive&, const Key& key) -> LONG {
     if (dwIndex >= key.values.size()) return ERROR_NO_MORE_ITEMS;
     const Value& value = key.values[dwIndex];
-    if (lpValueName) {
-      if (value.name.size() + 1 > *lpcchValueName) return ERROR_MORE_DATA;
-      std::memcpy(lpValueName, value.name.c_str(), value.name.size() + 1);
-      *lpcchValueName = static_cast<DWORD>(value.name.size());
-    }
+    if (value.name.size() + 1 > *lpcchValueName) return ERROR_MORE_DATA;
+    std::memcpy(lpValueName, value.name.c_str(), value.name.size() + 1);
+    *lpcchValueName = static_cast<DWORD>(value.name.size());
     return CopyData(value, lpType, lpData, lpcbData);
   });
 }
@@ -199,7 +209,7 @@ LONG WINAPI RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWO
     DWORD longestData = 0;
     for (const Value& value : key.values) {
       longestName = std::max(longestName, static_cast<DWORD>(value.name.size()));
-      longestData = std::max(longestData, static_cast<DWORD>(value.data.size()));
+      longestData = std::max(longestData, StoredSize(value));
     }
     const std::vector<std::string> subKeys = SubKeyNames(hive, key);
     DWORD longestSubKey = 0;

@@ -11,18 +11,21 @@
 using namespace win32::registry;
 
 LONG WINAPI RegDeleteKeyExA(HKEY hKey, LPCSTR lpSubKey, REGSAM samDesired, DWORD) {
-  if (!lpSubKey || !*lpSubKey) return ERROR_INVALID_PARAMETER;
+  if (!lpSubKey || AsksForBothViews(samDesired)) return ERROR_INVALID_PARAMETER;
   const std::optional<OpenKey> base = ResolveKey(hKey);
   if (!base) return ERROR_INVALID_HANDLE;
-  const std::string path = InView(base->root, JoinPath(base->path, lpSubKey), samDesired);
+  const std::optional<std::string> path = SubKeyPath(*base, lpSubKey, samDesired);
+  if (!path) return ERROR_BAD_PATHNAME;
+  // An empty name deletes the open key itself; a root is never deleted.
+  if (path->empty()) return ERROR_ACCESS_DENIED;
   std::string deletedPath;
   const LONG result = AccessHive(base->root, [&](Hive& hive, bool& changed) -> LONG {
     if (!KeyLives(hive, *base)) return ERROR_KEY_DELETED;
-    const Key* key = hive.Find(path);
+    const Key* key = hive.Find(*path);
     if (!key) return ERROR_FILE_NOT_FOUND;
-    if (!hive.SubKeys(path).empty()) return ERROR_ACCESS_DENIED;
+    if (!hive.SubKeys(*path).empty()) return ERROR_ACCESS_DENIED;
     deletedPath = key->path;
-    changed = hive.Remove(path);
+    changed = hive.Remove(*path);
     return ERROR_SUCCESS;
   });
   if (result == ERROR_SUCCESS) NoteDeletedKey(base->root, deletedPath);

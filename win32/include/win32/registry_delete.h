@@ -5,7 +5,7 @@
 
 // Deletes the subkey with its values; it must have no subkeys of its own
 // (ERROR_ACCESS_DENIED otherwise). ERROR_FILE_NOT_FOUND when it does not exist.
-// hKey is a predefined root or an open key. KEY_WOW64_32KEY in samDesired selects
+// hKey is a predefined root or an open key; an empty lpSubKey deletes hKey's own key. KEY_WOW64_32KEY in samDesired selects
 // the 32-bit view of HKEY_LOCAL_MACHINE\Software, as it does when opening a key.
 // Handles still open on the deleted key give ERROR_KEY_DELETED from then on.
 LONG WINAPI RegDeleteKeyExA(HKEY hKey, LPCSTR lpSubKey, REGSAM samDesired, DWORD Reserved);
