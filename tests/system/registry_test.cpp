@@ -133,7 +133,7 @@ TEST(Registry, EnumerationKeepsTheOrderOfFirstWriting) {
             ERROR_SUCCESS);
   EXPECT_EQ(values, 3u);
   EXPECT_EQ(longestName, 5u);
-  EXPECT_EQ(longestData, 6u);
+  EXPECT_EQ(longestData, 12u);  // "Alpha" and its NUL as Windows keeps strings, in UTF-16
   EXPECT_EQ(subKeys, 0u);
 
   const struct {

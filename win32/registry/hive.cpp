@@ -203,6 +203,13 @@ void Key::SetValue(Value value) {
   values.push_back(std::move(value));
 }
 
+bool Key::RemoveValue(std::string_view name) {
+  auto found = std::find_if(values.begin(), values.end(), [name](const Value& value) { return SameName(value.name, name); });
+  if (found == values.end()) return false;
+  values.erase(found);
+  return true;
+}
+
 Hive::Hive(std::string rootName) : rootName_(std::move(rootName)) { keys_.emplace("", Key{}); }
 
 const Key* Hive::Find(std::string_view path) const {

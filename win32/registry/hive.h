@@ -25,6 +25,8 @@ struct Key {
 
   const Value* FindValue(std::string_view name) const;
   void SetValue(Value value);
+  // The values after it move up one place; false when there is no such value.
+  bool RemoveValue(std::string_view name);
 };
 
 class Hive {

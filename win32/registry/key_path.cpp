@@ -34,4 +34,8 @@ std::string InView(Root root, const std::string& path, REGSAM access) {
   return path.substr(0, 8) + "\\WOW6432Node" + path.substr(8);
 }
 
+bool AsksForBothViews(REGSAM access) {
+  return (access & KEY_WOW64_32KEY) && (access & KEY_WOW64_64KEY);
+}
+
 }  // namespace win32::registry

@@ -17,4 +17,7 @@ std::string JoinPath(const std::string& parent, const char* subKey);
 // 32-bit programs see HKLM\Software under Software\WOW6432Node on 64-bit Windows.
 std::string InView(Root root, const std::string& path, REGSAM access);
 
+// Windows refuses an access that asks for both the 32-bit and the 64-bit view.
+bool AsksForBothViews(REGSAM access);
+
 }  // namespace win32::registry
