@@ -54,16 +54,16 @@ std::string Hex(HRESULT value) {
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-std::string ReadWholeFile(const std::string& path) {
+// False while the file is missing or still held by the rename that made it.
+bool ReadWholeFile(const std::string& path, std::string& text) {
   HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return "";
-  std::string text;
+  if (file == INVALID_HANDLE_VALUE) return false;
   char buffer[4096];
   DWORD count = 0;
   while (ReadFile(file, buffer, sizeof buffer, &count, nullptr) && count > 0) text.append(buffer, count);
   CloseHandle(file);
-  return text;
+  return true;
 }
 
 bool MakeFile(const std::string& path, const std::string& bytes) {
@@ -79,10 +79,12 @@ bool MakeFile(const std::string& path, const std::string& bytes) {
 // lines joined by " | "; waits for it at most 20 seconds.
 std::string AwaitRecord(const std::string& folder) {
   const std::string path = folder.empty() ? "record.txt" : folder + "\\record.txt";
-  for (int wait = 0; wait < 400 && !Exists(path); ++wait) Sleep(50);
-  std::string text = ReadWholeFile(path);
+  std::string text;
+  for (int wait = 0; wait < 400 && !ReadWholeFile(path, text); ++wait) Sleep(50);
   if (!Exists(path)) return "nothing started";
-  DeleteFileA(path.c_str());
+  for (int wait = 0; wait < 100 && !DeleteFileA(path.c_str()) && GetLastError() == ERROR_SHARING_VIOLATION; ++wait) {
+    Sleep(50);
+  }
   std::string joined;
   for (std::size_t start = 0; start < text.size();) {
     std::size_t end = text.find('\n', start);
@@ -474,6 +476,12 @@ std::vector<Case> Cases() {
          const std::string linkPath = TempFolder() + "\\missing\\Ovelstra.lnk";
          const int result = system_integration::WriteShortcutFile("C:\\a.exe", linkPath.c_str(), 0);
          return std::to_string(result) + "; " + ShortcutFields(linkPath);
+       }},
+      {"shortcut: a file that is no link", "not read: 0x80004005",
+       [] {
+         const std::string path = TempFolder() + "\\text.lnk";
+         MakeFile(path, std::string(100, 'x'));
+         return ShortcutFields(path);
        }},
       {"shortcut: on the all-users desktop",
        "path C:\\Apps\\Ovelstra.exe; directory C:\\Apps; icon C:\\Apps\\Ovelstra.exe,1; description Start Ovelstra; "

@@ -12,8 +12,8 @@
 #include "shell_link_file.h"
 #include "win32/errors.h"
 #include "win32/file_io.h"
-#include "win32/handles.h"
 #include "win32/files.h"
+#include "win32/handles.h"
 #include "win32/prefix.h"
 #include "win32/text.h"
 
