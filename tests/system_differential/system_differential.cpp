@@ -3,7 +3,7 @@
 // the browser command from the registry, ReplaceAll and CollectValueData. Built twice from
 // this source: against the Linux stand-in, and against the real system libraries (run
 // under Wine); both must give the same answers. Prints one line per mismatch; exits
-// non-zero on any.
+// non-zero on any. An argument runs only the cases whose name holds it.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
