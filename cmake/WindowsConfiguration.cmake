@@ -25,8 +25,9 @@ if(missing_packages)
   list(JOIN missing_packages ", " missing_text)
   message(NOTICE
     "Windows configuration: no Windows build of ${missing_text} was found. Built: the "
-    "`product` library, system/, the wizard's core, the resources (windres) and tools/windows_smoke. "
-    "Left out: zip/, the engine, toolkit/, the wizard and ovelstra_setup, the other tools, tests/ and bench/.")
+    "`product` library, system/, the wizard's core, the resources (windres), tools/windows_smoke and the "
+    "differential tests of the files part and of system/. "
+    "Left out: zip/, the engine, toolkit/, the wizard and ovelstra_setup, the other tools, the rest of tests/ and bench/.")
   set(OVELSTRA_THIRD_PARTY_FOR_WINDOWS OFF)
 else()
   set(OVELSTRA_THIRD_PARTY_FOR_WINDOWS ON)
@@ -40,6 +41,8 @@ endif()
 foreach(layer ${windows_layers})
   add_subdirectory(${layer})
 endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/WineTests.cmake)
 add_subdirectory(tools/windows_smoke)
 add_subdirectory(tests/files_differential)
 add_subdirectory(tests/registry_differential)
+add_subdirectory(tests/system_differential)

@@ -109,7 +109,11 @@ void CollectValueData(HKEY key, std::vector<std::string>& texts) {
     }
     std::fill(data.begin(), data.end(), '\0');
     DWORD dataSize = static_cast<DWORD>(data.size() - 1);
-    RegQueryValueExA(key, name.data(), nullptr, nullptr, reinterpret_cast<BYTE*>(data.data()), &dataSize);
+    // Data that does not fit leaves the buffer undefined on Windows: such a value is left out.
+    if (RegQueryValueExA(key, name.data(), nullptr, nullptr, reinterpret_cast<BYTE*>(data.data()), &dataSize) !=
+        ERROR_SUCCESS) {
+      continue;
+    }
     texts.emplace_back(data.data());
   }
 }

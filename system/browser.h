@@ -12,7 +12,8 @@ namespace system_integration {
 // "http\shell\open\command"), puts the address in and runs it. Reports nothing.
 void OpenInDefaultBrowser(const char* address);
 
-// Appends the data of every value of the key, in enumeration order, up to its first NUL.
+// Appends the data of every value of the key, in enumeration order, up to its first NUL;
+// leaves out a value whose data cannot be read whole into 16383 bytes.
 void CollectValueData(HKEY key, std::vector<std::string>& texts);
 
 // Replaces every occurrence of pattern, left to right, without searching replaced text.

@@ -8,6 +8,7 @@
 #include "shortcut.h"
 #include "support/temp_prefix.h"
 #include "system_test_support.h"
+#include "win32/prefix.h"
 
 namespace {
 
@@ -51,14 +52,17 @@ std::size_t NotificationsFor(const std::string& path) {
 }
 
 TEST(Shortcut, PointsAtTheTargetFromTheAllUsersDesktop) {
+  // A relative target is made full against the working directory, as on Windows.
   const struct {
     const char* target;
+    std::string localPath;
     const char* workingDirectory;
     int iconIndex;
   } cases[] = {
-      {"C:\\Apps\\Ovelstra\\Ovelstra.exe", "C:\\Apps\\Ovelstra", 0},
-      {"C:\\Program Files (x86)\\Über\\Ovelstra\\Ovelstra.exe", "C:\\Program Files (x86)\\Über\\Ovelstra", 2},
-      {"Ovelstra.exe", "Ovelstra.exe", 0},
+      {"C:\\Apps\\Ovelstra\\Ovelstra.exe", "C:\\Apps\\Ovelstra\\Ovelstra.exe", "C:\\Apps\\Ovelstra", 0},
+      {"C:\\Program Files (x86)\\Über\\Ovelstra\\Ovelstra.exe", "C:\\Program Files (x86)\\Über\\Ovelstra\\Ovelstra.exe",
+       "C:\\Program Files (x86)\\Über\\Ovelstra", 2},
+      {"Ovelstra.exe", win32::WindowsPath(std::filesystem::current_path().string()) + "\\Ovelstra.exe", "Ovelstra.exe", 0},
   };
   TempPrefix prefix;
   const std::string linkFile = prefix.Host(kShortcut);
@@ -67,7 +71,7 @@ TEST(Shortcut, PointsAtTheTargetFromTheAllUsersDesktop) {
     CreateDesktopShortcut(c.target, "Ovelstra", c.iconIndex);
     // Each case writes over the previous one's file.
     std::map<std::string, std::string> link = LinkAsLnkinfoReadsIt(linkFile);
-    EXPECT_EQ(link["Local path"], c.target);
+    EXPECT_EQ(link["Local path"], c.localPath);
     EXPECT_EQ(link["Working directory"], c.workingDirectory);
     EXPECT_EQ(link["Icon location"], c.target);
     EXPECT_EQ(link["Icon index"], std::to_string(c.iconIndex));

@@ -54,6 +54,17 @@ std::string FindProgram(const std::string& name) {
   return "";
 }
 
+// The program of a command line given without an application name. An unquoted name
+// with blanks is tried up to each blank in turn, as Windows does: "C:\Program Files\a b"
+// finds "C:\Program", else "C:\Program Files\a", else "C:\Program Files\a b".
+std::string FindProgramOfCommandLine(std::string_view line, const std::string& firstArgument) {
+  if (line.empty() || line[0] == '"') return FindProgram(firstArgument);
+  for (std::size_t blank = line.find_first_of(" \t");; blank = line.find_first_of(" \t", blank + 1)) {
+    const std::string program = FindProgram(std::string(line.substr(0, blank)));
+    if (!program.empty() || blank == std::string_view::npos) return program;
+  }
+}
+
 // "NAME=value\0...\0\0" as CreateProcessA's environment block gives it.
 std::vector<std::string> EnvironmentBlock(const char* block) {
   std::vector<std::string> variables;
@@ -167,7 +178,7 @@ DWORD PlanLaunch(LPCSTR applicationName, LPCSTR commandLine, LPVOID environment,
                  const STARTUPINFOA* startupInfo, LaunchPlan& plan) {
   if (!applicationName && !commandLine) return ERROR_INVALID_PARAMETER;
   plan.arguments = win32::SplitCommandLine(commandLine ? commandLine : applicationName);
-  plan.program = FindProgram(applicationName ? applicationName : plan.arguments[0]);
+  plan.program = applicationName ? FindProgram(applicationName) : FindProgramOfCommandLine(commandLine, plan.arguments[0]);
   if (plan.program.empty()) return ERROR_FILE_NOT_FOUND;
   if (currentDirectory) {
     plan.workingDirectory = win32::HostPath(currentDirectory);

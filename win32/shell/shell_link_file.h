@@ -28,4 +28,8 @@ TargetFileFacts LookAtTarget(const std::string& targetPath);
 
 std::string ShellLinkBytes(const ShellLinkContents& contents, const TargetFileFacts& target);
 
+// Reads a link file's bytes back (the target from the link info's local base path, Unicode
+// where present); false for bytes that are no shell link.
+bool ParseShellLink(const std::string& bytes, ShellLinkContents& contents, TargetFileFacts& target);
+
 }  // namespace win32

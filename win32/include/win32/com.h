@@ -41,19 +41,35 @@ class IUnknown {
 };
 typedef IUnknown* LPUNKNOWN;
 
+struct WIN32_FIND_DATAA;
+
+// GetPath's flag for the path as stored, environment variables unexpanded.
+#define SLGP_RAWPATH 0x4u
+
+// The getters copy at most cch - 1 characters and a NUL.
 class IShellLinkA : public IUnknown {
  public:
+  // pfd, when given, gets the target's attributes, times and size as the link recorded them.
+  virtual HRESULT STDMETHODCALLTYPE GetPath(LPSTR pszFile, int cch, WIN32_FIND_DATAA* pfd, DWORD fFlags) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetDescription(LPSTR pszName, int cch) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetWorkingDirectory(LPSTR pszDir, int cch) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetIconLocation(LPSTR pszIconPath, int cch, int* piIcon) = 0;
   virtual HRESULT STDMETHODCALLTYPE SetDescription(LPCSTR pszName) = 0;
   virtual HRESULT STDMETHODCALLTYPE SetWorkingDirectory(LPCSTR pszDir) = 0;
   virtual HRESULT STDMETHODCALLTYPE SetIconLocation(LPCSTR pszIconPath, int iIcon) = 0;
+  // A relative path is made full against the working directory, as Windows does.
   virtual HRESULT STDMETHODCALLTYPE SetPath(LPCSTR pszFile) = 0;
 
  protected:
   ~IShellLinkA() = default;
 };
 
+#define STGM_READ 0x00000000u
+
 class IPersistFile : public IUnknown {
  public:
+  // Fails with the file's last error as an HRESULT, or E_FAIL for a file that is no link.
+  virtual HRESULT STDMETHODCALLTYPE Load(LPCOLESTR pszFileName, DWORD dwMode) = 0;
   virtual HRESULT STDMETHODCALLTYPE Save(LPCOLESTR pszFileName, BOOL fRemember) = 0;
 
  protected:

@@ -124,8 +124,9 @@ typedef PROCESS_INFORMATION* LPPROCESS_INFORMATION;
 
 void WINAPI GetStartupInfoA(LPSTARTUPINFOA lpStartupInfo);
 
-// The program is lpApplicationName, else the command line's first argument; both are
-// Windows paths mapped through the prefix. A bare name is looked up on the host's PATH,
+// The program is lpApplicationName, else the command line's first argument (where that is
+// unquoted and holds blanks, the line up to the first blank that names a file, as on
+// Windows); both are Windows paths mapped through the prefix. A bare name is looked up on the host's PATH,
 // and ".exe" is tried when the name has no extension. The command line is split by the
 // Windows rules into the program's arguments. Standard handles that STARTF_USESTDHANDLES
 // leaves null are /dev/null.

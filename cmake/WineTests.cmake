@@ -1,0 +1,31 @@
+# Tests of Windows programs run under wine64 (the toolchain's emulator) without a display,
+# all in one Wine prefix per build tree. The test wine_prefix makes it once (its first run
+# costs far more than a test's); every Windows test requires it, so a wine that cannot
+# make its prefix fails visibly instead of letting the tests pass or skip.
+set(OVELSTRA_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
+set(OVELSTRA_WINE_ENVIRONMENT
+  "WINEDEBUG=-all;WINEPREFIX=${OVELSTRA_WINE_PREFIX};WINEDLLOVERRIDES=mscoree,mshtml=;DISPLAY=")
+
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  add_test(NAME wine_prefix COMMAND ${CMAKE_COMMAND} -DWINE=${CMAKE_CROSSCOMPILING_EMULATOR}
+    -DPREFIX=${OVELSTRA_WINE_PREFIX} -P ${CMAKE_CURRENT_LIST_DIR}/MakeWinePrefix.cmake)
+  set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 300
+    ENVIRONMENT "${OVELSTRA_WINE_ENVIRONMENT}")
+endif()
+
+# ovelstra_add_wine_test(<target> [LABELS ...] [PROPERTIES ...]): runs the program target
+# under wine64 in the shared prefix, or reports itself skipped where wine64 is missing.
+function(ovelstra_add_wine_test target)
+  cmake_parse_arguments(T "" "" "LABELS;PROPERTIES" ${ARGN})
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    add_test(NAME ${target} COMMAND ${target})
+    set_tests_properties(${target} PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED wine_prefix
+      ENVIRONMENT "${OVELSTRA_WINE_ENVIRONMENT}" ${T_PROPERTIES})
+  else()
+    add_test(NAME ${target} COMMAND ${CMAKE_COMMAND} -E echo "${target} skipped: wine64 is not installed")
+    set_tests_properties(${target} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped")
+  endif()
+  if(T_LABELS)
+    set_tests_properties(${target} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+endfunction()
