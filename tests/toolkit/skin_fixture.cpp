@@ -39,7 +39,9 @@ cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned
 
 }  // namespace
 
-void UseRealSkin() { UseBytes(ReadFile(OVELSTRA_SKIN_ZIP)); }
+void UseRealSkin() {
+  if (!toolkit::UseSkinPackageFile(OVELSTRA_SKIN_ZIP)) throw std::runtime_error("not a skin package");
+}
 
 void UseFixturePackage(const std::vector<std::pair<std::string, std::string>>& files) {
   testing_support::TempDirectory directory;
@@ -64,10 +66,10 @@ std::string SolidPng(int width, int height, std::uint32_t rgb) {
   return png;
 }
 
-Picture::Picture(toolkit::WindowContent& content) {
+Picture::Picture(toolkit::WindowContent& content, int scale) {
   testing_support::TempDirectory directory;
   std::string path = directory.path() + "/window.png";
-  if (!toolkit::RenderWindowToPng(content, path)) throw std::runtime_error("not rendered");
+  if (!toolkit::RenderWindowToPng(content, path, scale)) throw std::runtime_error("not rendered");
   surface_ = cairo_image_surface_create_from_png(path.c_str());
   if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) throw std::runtime_error("not a PNG");
 }

@@ -6,8 +6,15 @@ import cairo
 from PIL import Image
 
 
+# Pixels per drawing unit of the surfaces canvas() makes: 2 draws the @2x companions.
+density = 1
+
+
 def canvas(width, height):
-    surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, width, height)
+    """A transparent surface of width x height drawing units, density pixels to each."""
+    surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, width * density, height * density)
+    if density != 1:
+        surface.set_device_scale(density, density)
     return surface, cairo.Context(surface)
 
 
