@@ -21,6 +21,8 @@ void UseFixturePackage(const std::vector<std::pair<std::string, std::string>>& f
 
 // A PNG image of `width` x `height` filled with one opaque colour (0xRRGGBB).
 std::string SolidPng(int width, int height, std::uint32_t rgb);
+// A PNG image of `width` x `height` whose left half is `left` and right half `right`.
+std::string HalvesPng(int width, int height, std::uint32_t left, std::uint32_t right);
 
 // A window's content painted into a PNG file (`scale` device pixels per layout
 // unit) and read back.

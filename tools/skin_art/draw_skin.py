@@ -18,7 +18,8 @@ import shapes
 from palette import (AMBER, AMBER_DEEP, BLUE, BLUE_DEEP, BLUE_PRESSED, GREEN, GREEN_DEEP, GREY, INDIGO,
                      LINE, MIST, NAVY, NAVY_LIGHT, PALE_BLUE, RED, RED_DEEP, SKY, SLATE,
                      SLATE_DEEP, WHITE, hex_colour)
-from shapes import canvas, centred_text, ellipse, point_on_ellipse, linear, radial, rounded_rect, star, to_pil
+from shapes import (canvas, centred_text, ellipse, point_on_ellipse, linear, radial, rounded_rect, star, to_pil,
+                    unit_extents)
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent.parent
 IMAGES = ROOT / "skin" / "images"
@@ -100,7 +101,7 @@ def text_lines(ctx, lines, x, y, size, rgb, bold):
 def tag(ctx, text, x, y, fill, ink):
     ctx.select_font_face(HEADLINE_FACE, cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_BOLD)
     ctx.set_font_size(10)
-    width = ctx.text_extents(text).x_advance + 20
+    width = unit_extents(ctx, text).x_advance + 20
     rounded_rect(ctx, x, y, width, 20, 10)
     ctx.set_source_rgba(*fill)
     ctx.fill()
