@@ -170,20 +170,21 @@ TEST_F(DisplayScale, EveryPageAtTwoIsTheSameLayoutWithSharperText) {
   }
 }
 
+// Decoded images are cached for the whole process: these names are used by no other test.
 constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kYellow = 0xFFFF00;
 
 TEST(DisplayScaleImages, CompanionsAreDrawnAtTwoWithTheirDescriptionsInLayoutUnits) {
   toolkit_testing::UseFixturePackage({
       {"w.xml", R"(<Window size="60,20"><HorizontalLayout>
-         <Control name="whole" width="20" bkimage="a.png" />
-         <Control name="part" width="20" bkimage="file='b.png' source='2,0,4,2'" />
-         <Control name="alone" width="20" bkimage="c.png" />
+         <Control name="whole" width="20" bkimage="scaled_whole.png" />
+         <Control name="part" width="20" bkimage="file='scaled_part.png' source='2,0,4,2'" />
+         <Control name="alone" width="20" bkimage="scaled_alone.png" />
        </HorizontalLayout></Window>)"},
-      {"a.png", SolidPng(10, 10, kRed)},
-      {"a@2x.png", SolidPng(20, 20, kBlue)},
-      {"b.png", HalvesPng(4, 2, kRed, kGreen)},
-      {"b@2x.png", HalvesPng(8, 4, kBlue, kYellow)},
-      {"c.png", SolidPng(10, 10, kGreen)},
+      {"scaled_whole.png", SolidPng(10, 10, kRed)},
+      {"scaled_whole@2x.png", SolidPng(20, 20, kBlue)},
+      {"scaled_part.png", HalvesPng(4, 2, kRed, kGreen)},
+      {"scaled_part@2x.png", HalvesPng(8, 4, kBlue, kYellow)},
+      {"scaled_alone.png", SolidPng(10, 10, kGreen)},
   });
   WindowContent content;
   ASSERT_TRUE(toolkit::BuildLayout("w.xml", content).ok);
@@ -207,8 +208,8 @@ TEST(DisplayScaleImages, CompanionsAreDrawnAtTwoWithTheirDescriptionsInLayoutUni
 
 TEST(DisplayScaleImages, WithoutACompanionAnImageIsScaledSmoothly) {
   toolkit_testing::UseFixturePackage({
-      {"w.xml", R"(<Window size="4,1"><Control bkimage="d.png" /></Window>)"},
-      {"d.png", HalvesPng(4, 1, 0x000000, 0xFFFFFF)},
+      {"w.xml", R"(<Window size="4,1"><Control bkimage="scaled_smooth.png" /></Window>)"},
+      {"scaled_smooth.png", HalvesPng(4, 1, 0x000000, 0xFFFFFF)},
   });
   WindowContent content;
   ASSERT_TRUE(toolkit::BuildLayout("w.xml", content).ok);
