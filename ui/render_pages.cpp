@@ -1,15 +1,12 @@
 // Paints every page and small window of the wizard into PNG files, without a display:
 //   ovelstra_render_pages <skin.zip> <output folder>
-// The pages are put into the states the wizard shows, with the wizard's own texts.
+// The pages are put into the states the wizard shows, with the wizard's own texts;
+// the configuration page also as a display of scale 2 shows it.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
 
 #include "status_display.h"
 #include "toolkit/container.h"
-#include "toolkit/fonts.h"
 #include "toolkit/layout_builder.h"
 #include "toolkit/progress.h"
 #include "toolkit/render.h"
@@ -19,12 +16,6 @@
 namespace {
 
 using toolkit::WindowContent;
-
-bool LoadSkinPackage(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return toolkit::UseSkinPackage(std::move(bytes));
-}
 
 void SetText(WindowContent& content, const char* name, const std::string& text) {
   if (toolkit::Control* control = content.FindControl(name)) control->SetText(text);
@@ -50,11 +41,14 @@ struct Shot {
   const char* layout;
   int height;  // 0: the layout's own
   void (*arrange)(WindowContent&);
+  int scale = 1;  // device pixels per layout unit
 };
 
+void ShowConfiguration(WindowContent& content) { SetText(content, "edit_dir", "C:\\Program Files (x86)"); }
+
 const Shot kShots[] = {
-    {"configuration.png", "install.xml", wizard::kWindowHeight,
-     [](WindowContent& c) { SetText(c, "edit_dir", "C:\\Program Files (x86)"); }},
+    {"configuration.png", "install.xml", wizard::kWindowHeight, ShowConfiguration},
+    {"configuration@2x.png", "install.xml", wizard::kWindowHeight, ShowConfiguration, 2},
     {"configuration-path-area.png", "install.xml", wizard::kWindowHeight + wizard::kPathAreaHeight,
      [](WindowContent& c) {
        SetText(c, "edit_dir", "C:\\Program Files (x86)");
@@ -102,7 +96,7 @@ bool Render(const Shot& shot, const std::string& folder) {
   content.SetSize(size);
   shot.arrange(content);
   content.Relayout();
-  return toolkit::RenderWindowToPng(content, folder + "/" + shot.file);
+  return toolkit::RenderWindowToPng(content, folder + "/" + shot.file, shot.scale);
 }
 
 }  // namespace
@@ -112,11 +106,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <skin.zip> <output folder>\n", argv[0]);
     return 2;
   }
-  if (!LoadSkinPackage(argv[1])) {
+  if (!toolkit::UseSkinPackageFile(argv[1])) {
     std::fprintf(stderr, "%s: not a skin package\n", argv[1]);
     return 1;
   }
-  toolkit::LoadFontAliases();
   bool allWritten = true;
   for (const Shot& shot : kShots) allWritten = Render(shot, argv[2]) && allWritten;
   return allWritten ? 0 : 1;

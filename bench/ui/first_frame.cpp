@@ -1,7 +1,9 @@
 // From process start to the first painted frame of a 656 x 415 window, for the
 // installer and for a bare GTK window of the same size, in the same run on a private
-// display; prints medians, their ratio and the peak memory of each.
+// display; prints medians, their ratio and the peak memory of each. At a display
+// scale of 2 the screen must hold a window of twice the size:
 //   tests/support/xvfb_session.sh bench_ui_first_frame <ovelstra_setup> <bare_gtk_window> [runs]
+//   GDK_SCALE=2 tests/support/xvfb_session.sh --screen 2560x1600x24 bench_ui_first_frame ...
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
@@ -23,8 +25,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kWidth = 656;
-constexpr int kHeight = 415;
+// The display scale both programs run at (GDK_SCALE): X sees that many pixels per window unit.
+int DisplayScale() {
+  const char* scale = std::getenv("GDK_SCALE");
+  return scale != nullptr && std::atoi(scale) > 0 ? std::atoi(scale) : 1;
+}
+
+const int kWidth = 656 * DisplayScale();
+const int kHeight = 415 * DisplayScale();
 
 struct Measurement {
   double seconds = -1;

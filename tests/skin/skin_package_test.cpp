@@ -128,12 +128,31 @@ bool ends_with(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+struct StoredImage {
+  std::string name;
+  int width;
+  int height;
+};
+
+// Every image above and its companion for displays of scale 2, "<name>@2x.<ext>",
+// with twice the pixels in each direction.
+std::vector<StoredImage> every_image() {
+  std::vector<StoredImage> images;
+  for (const Image& image : kImages) {
+    const std::string name = image.name;
+    const std::size_t dot = name.rfind('.');
+    images.push_back({name, image.width, image.height});
+    images.push_back({name.substr(0, dot) + "@2x" + name.substr(dot), image.width * 2, image.height * 2});
+  }
+  return images;
+}
+
 TEST(SkinPackage, IsOneFlatDeflatedArchiveOfExactlyTheNamedFiles) {
   ASSERT_TRUE(package().opened) << SKIN_PACKAGE;
   EXPECT_EQ(package().comment_size, 0u);
   std::set<std::string> expected;
   for (const Layout& layout : kLayouts) expected.insert(layout.name);
-  for (const Image& image : kImages) expected.insert(image.name);
+  for (const StoredImage& image : every_image()) expected.insert(image.name);
   std::set<std::string> stored;
   for (const auto& [key, entry] : package().entries) {
     stored.insert(entry.name);
@@ -143,11 +162,11 @@ TEST(SkinPackage, IsOneFlatDeflatedArchiveOfExactlyTheNamedFiles) {
     EXPECT_FALSE(entry.bytes.empty()) << entry.name;
   }
   EXPECT_EQ(stored, expected);
-  EXPECT_EQ(stored.size(), 58u);
+  EXPECT_EQ(stored.size(), 107u);
 }
 
 TEST(SkinPackage, ImagesDecodeInTheirFormatAtTheirStatedSizes) {
-  for (const Image& image : kImages) {
+  for (const StoredImage& image : every_image()) {
     SCOPED_TRACE(image.name);
     const Entry* entry = find(image.name);
     ASSERT_NE(entry, nullptr);

@@ -99,26 +99,7 @@ TEST_F(LayoutFormat, ColoursTakeTheirLastEightDigitsAndSixDigitsMeanTransparent)
 
 TEST_F(LayoutFormat, ImageDescriptionsPlaceCutAndStretchTheirImage) {
   // A 20 x 10 image: left half red, right half blue.
-  std::string halves;
-  {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 20, 10);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 1, 0, 0);
-    cairo_rectangle(cr, 0, 0, 10, 10);
-    cairo_fill(cr);
-    cairo_set_source_rgb(cr, 0, 0, 1);
-    cairo_rectangle(cr, 10, 0, 10, 10);
-    cairo_fill(cr);
-    cairo_destroy(cr);
-    cairo_surface_write_to_png_stream(
-        surface,
-        [](void* closure, const unsigned char* data, unsigned int length) {
-          static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-          return CAIRO_STATUS_SUCCESS;
-        },
-        &halves);
-    cairo_surface_destroy(surface);
-  }
+  const std::string halves = toolkit_testing::HalvesPng(20, 10, 0xFF0000, 0x0000FF);
   struct Case {
     const char* description;
     int x, y;

@@ -39,7 +39,9 @@ cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned
 
 }  // namespace
 
-void UseRealSkin() { UseBytes(ReadFile(OVELSTRA_SKIN_ZIP)); }
+void UseRealSkin() {
+  if (!toolkit::UseSkinPackageFile(OVELSTRA_SKIN_ZIP)) throw std::runtime_error("not a skin package");
+}
 
 void UseFixturePackage(const std::vector<std::pair<std::string, std::string>>& files) {
   testing_support::TempDirectory directory;
@@ -52,11 +54,16 @@ void UseFixturePackage(const std::vector<std::pair<std::string, std::string>>& f
   UseBytes(ReadFile(directory.path() + "/package.zip"));
 }
 
-std::string SolidPng(int width, int height, std::uint32_t rgb) {
+std::string SolidPng(int width, int height, std::uint32_t rgb) { return HalvesPng(width, height, rgb, rgb); }
+
+std::string HalvesPng(int width, int height, std::uint32_t left, std::uint32_t right) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   cairo_t* cr = cairo_create(surface);
-  cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
-  cairo_paint(cr);
+  for (auto [x, rgb] : {std::pair{0, left}, std::pair{width / 2, right}}) {
+    cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+    cairo_rectangle(cr, x, 0, width - width / 2, height);
+    cairo_fill(cr);
+  }
   cairo_destroy(cr);
   std::string png;
   cairo_surface_write_to_png_stream(surface, AppendToString, &png);
@@ -64,10 +71,10 @@ std::string SolidPng(int width, int height, std::uint32_t rgb) {
   return png;
 }
 
-Picture::Picture(toolkit::WindowContent& content) {
+Picture::Picture(toolkit::WindowContent& content, int scale) {
   testing_support::TempDirectory directory;
   std::string path = directory.path() + "/window.png";
-  if (!toolkit::RenderWindowToPng(content, path)) throw std::runtime_error("not rendered");
+  if (!toolkit::RenderWindowToPng(content, path, scale)) throw std::runtime_error("not rendered");
   surface_ = cairo_image_surface_create_from_png(path.c_str());
   if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) throw std::runtime_error("not a PNG");
 }

@@ -21,11 +21,14 @@ void UseFixturePackage(const std::vector<std::pair<std::string, std::string>>& f
 
 // A PNG image of `width` x `height` filled with one opaque colour (0xRRGGBB).
 std::string SolidPng(int width, int height, std::uint32_t rgb);
+// A PNG image of `width` x `height` whose left half is `left` and right half `right`.
+std::string HalvesPng(int width, int height, std::uint32_t left, std::uint32_t right);
 
-// A window's content painted into a PNG file and read back.
+// A window's content painted into a PNG file (`scale` device pixels per layout
+// unit) and read back.
 class Picture {
  public:
-  explicit Picture(toolkit::WindowContent& content);
+  explicit Picture(toolkit::WindowContent& content, int scale = 1);
   ~Picture();
   Picture(const Picture&) = delete;
   Picture& operator=(const Picture&) = delete;

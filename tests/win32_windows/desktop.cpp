@@ -60,10 +60,11 @@ HWND ShowTestWindow(int x, int y, int width, int height, DWORD exStyle) {
   if (hwnd == nullptr) return nullptr;
   std::string id;
   PumpUntil([&] { return !(id = XWindowId(title)).empty(); });
-  // Mapped and placed where asked: only then do clicks land on it.
+  // Mapped and placed where asked (X counts device pixels): only then do clicks land on it.
+  const int scale = static_cast<int>(GetDpiForWindow(hwnd) / USER_DEFAULT_SCREEN_DPI);
   PumpUntil([&] {
-    return RunCommand("xdotool getwindowgeometry " + id).find(std::to_string(x) + "," + std::to_string(y)) !=
-           std::string::npos;
+    return RunCommand("xdotool getwindowgeometry " + id)
+               .find(std::to_string(x * scale) + "," + std::to_string(y * scale)) != std::string::npos;
   });
   PumpFor(std::chrono::milliseconds(100));
   return hwnd;

@@ -79,13 +79,26 @@ Surface Load(std::string_view file) {
   return surface;
 }
 
-}  // namespace
-
-cairo_surface_t* FindImage(std::string_view file) {
+cairo_surface_t* FindLoaded(std::string_view file) {
   std::string key = ToLower(file);
   auto found = Cache().find(key);
   if (found == Cache().end()) found = Cache().emplace(key, Load(file)).first;
   return found->second.get();
+}
+
+std::string DoubleDensityName(std::string_view file) {
+  std::size_t dot = file.rfind('.');
+  if (dot == std::string_view::npos) return std::string(file) + "@2x";
+  return std::string(file.substr(0, dot)) + "@2x" + std::string(file.substr(dot));
+}
+
+}  // namespace
+
+Image FindImage(std::string_view file, int deviceScale) {
+  if (deviceScale >= 2) {
+    if (cairo_surface_t* fine = FindLoaded(DoubleDensityName(file))) return Image{fine, 2};
+  }
+  return Image{FindLoaded(file), 1};
 }
 
 }  // namespace toolkit

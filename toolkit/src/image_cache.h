@@ -9,7 +9,15 @@
 
 namespace toolkit {
 
-// The image, owned by the cache, or null when it cannot be loaded.
-cairo_surface_t* FindImage(std::string_view file);
+// A decoded image and how many of its pixels make one layout unit.
+struct Image {
+  cairo_surface_t* surface = nullptr;  // owned by the cache; null: cannot be loaded
+  int pixelsPerUnit = 1;
+};
+
+// The image to draw at `deviceScale` device pixels per layout unit: from 2 on,
+// its companion "<name>@2x.<ext>" when there is one (twice as many pixels),
+// else the image itself, which the drawing then scales.
+Image FindImage(std::string_view file, int deviceScale);
 
 }  // namespace toolkit

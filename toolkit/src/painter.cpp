@@ -1,6 +1,7 @@
 #include "painter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <glib.h>
@@ -34,6 +35,17 @@ void DrawSlice(cairo_t* cr, cairo_surface_t* image, const Rect& source, const Re
   cairo_paint(cr);
   cairo_restore(cr);
   cairo_surface_destroy(part);
+}
+
+Rect Times(const Rect& r, int factor) {
+  return Rect{r.left * factor, r.top * factor, r.right * factor, r.bottom * factor};
+}
+
+// Device pixels per layout unit of what `cr` draws into.
+int DeviceScaleOf(cairo_t* cr) {
+  double x = 1, y = 1;
+  cairo_surface_get_device_scale(cairo_get_target(cr), &x, &y);
+  return std::max(1, static_cast<int>(std::lround(std::max(x, y))));
 }
 
 // Splits a rectangle into 3 x 3 parts by the corner widths.
@@ -93,9 +105,12 @@ void Painter::DrawBorder(const Rect& rect, const Rect& widths, std::uint32_t arg
 bool Painter::DrawImage(const Rect& rect, std::string_view text) {
   std::optional<ImageDescription> description = ParseImageDescription(text);
   if (!description) return false;
-  cairo_surface_t* image = FindImage(description->file);
-  if (!image) return false;
-  Rect whole{0, 0, cairo_image_surface_get_width(image), cairo_image_surface_get_height(image)};
+  // Descriptions count in layout units; a finer companion has `unit` pixels to each.
+  const Image image = FindImage(description->file, DeviceScaleOf(cr_));
+  if (!image.surface) return false;
+  const int unit = image.pixelsPerUnit;
+  Rect whole{0, 0, cairo_image_surface_get_width(image.surface) / unit,
+             cairo_image_surface_get_height(image.surface) / unit};
   Rect source = description->source.value_or(whole);
   source.right = std::min(source.right, whole.right);
   source.bottom = std::min(source.bottom, whole.bottom);
@@ -107,11 +122,11 @@ bool Painter::DrawImage(const Rect& rect, std::string_view text) {
   PushClip(rect);
   const Rect& corner = description->corner;
   if (corner == Rect{}) {
-    DrawSlice(cr_, image, source, target);
+    DrawSlice(cr_, image.surface, Times(source, unit), target);
   } else {
     std::vector<Rect> from = NineParts(source, corner);
     std::vector<Rect> to = NineParts(target, corner);
-    for (std::size_t i = 0; i < from.size(); ++i) DrawSlice(cr_, image, from[i], to[i]);
+    for (std::size_t i = 0; i < from.size(); ++i) DrawSlice(cr_, image.surface, Times(from[i], unit), to[i]);
   }
   PopClip();
   return true;

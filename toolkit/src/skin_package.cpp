@@ -1,5 +1,7 @@
 #include "toolkit/skin_package.h"
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "zip/archive.h"
@@ -25,6 +27,13 @@ bool UseSkinPackage(std::vector<std::uint8_t> bytes) {
   package.bytes = std::move(bytes);
   package.archive = zip::Archive::OpenMemory(package.bytes.data(), package.bytes.size());
   return package.archive != nullptr;
+}
+
+bool UseSkinPackageFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return UseSkinPackage(std::move(bytes));
 }
 
 bool HasSkinPackage() { return TheSkinPackage().archive != nullptr; }

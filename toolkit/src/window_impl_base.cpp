@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "key_windows.h"
+#include "presenting.h"
 #include "toolkit/application.h"
 #include "toolkit/container.h"
 #include "toolkit/layout_builder.h"
@@ -175,34 +176,7 @@ void WindowImplBase::HandlePaint() {
   HWND hwnd = GetHWND();
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(hwnd, &paint);
-  RECT client{};
-  GetClientRect(hwnd, &client);
-  int width = client.right - client.left;
-  int height = client.bottom - client.top;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;  // top-down, as cairo lays rows out
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = width > 0 && height > 0 ? CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
-  if (bitmap && bits) {
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(bits),
-                                                                   CAIRO_FORMAT_ARGB32, width, height, width * 4);
-    cairo_t* cr = cairo_create(surface);
-    content_.Paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    cairo_surface_destroy(surface);
-    HDC memory = CreateCompatibleDC(dc);
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    BitBlt(dc, 0, 0, width, height, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, previous);
-    DeleteDC(memory);
-  }
-  if (bitmap) DeleteObject(bitmap);
+  PresentContent(hwnd, dc, content_);
   EndPaint(hwnd, &paint);
   // Child windows wait for the first frame: it is on the screen sooner.
   if (!painted_) {

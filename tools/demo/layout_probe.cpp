@@ -8,13 +8,10 @@
 // prints "<control> <left> <top> <right> <bottom>" for each control named last.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "toolkit/container.h"
-#include "toolkit/fonts.h"
 #include "toolkit/layout_builder.h"
 #include "toolkit/progress.h"
 #include "toolkit/render.h"
@@ -22,12 +19,6 @@
 #include "toolkit/window_content.h"
 
 namespace {
-
-bool LoadSkinPackage(const char* path) {
-  std::ifstream file(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  return toolkit::UseSkinPackage(std::move(bytes));
-}
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "e2e_layout_probe: %s\n", message.c_str());
@@ -38,8 +29,7 @@ int Fail(const std::string& message) {
 
 int main(int argc, char** argv) {
   if (argc < 5) return Fail("usage: <skin.zip> <layout> <width> <height> [options] [<control>]...");
-  if (!LoadSkinPackage(argv[1])) return Fail(std::string("not a skin package: ") + argv[1]);
-  toolkit::LoadFontAliases();
+  if (!toolkit::UseSkinPackageFile(argv[1])) return Fail(std::string("not a skin package: ") + argv[1]);
   toolkit::WindowContent content;
   const toolkit::BuildResult built = toolkit::BuildLayout(argv[2], content);
   if (!built.ok) return Fail("cannot build " + std::string(argv[2]) + ": " + built.error);

@@ -110,12 +110,15 @@ def read_script(script_path, search_dirs):
 
 
 def c_string(data):
-    """A C++ string literal of the bytes, in lines; octal escapes are always three digits."""
+    """A C++ string literal of the bytes, in lines; octal escapes are always three digits.
+
+    "?" is escaped too: two of them before certain characters would read as a trigraph.
+    """
     pieces = []
     line = ""
     for byte in data:
         char = chr(byte)
-        if 32 <= byte < 127 and char not in '\\"':
+        if 32 <= byte < 127 and char not in '\\"?':
             line += char
         else:
             line += f"\\{byte:03o}"

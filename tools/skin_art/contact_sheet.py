@@ -74,7 +74,9 @@ def place(ctx, items):
 
 def main():
     items = []
-    for path in sorted(IMAGES.iterdir(), key=lambda p: (-p.stat().st_size, p.name)):
+    # The sheet shows the artwork once: the @2x companions repeat it finer.
+    ones = [path for path in IMAGES.iterdir() if "@2x." not in path.name]
+    for path in sorted(ones, key=lambda p: (-p.stat().st_size, p.name)):
         surface = load(path)
         items.append((path.name, surface, enlargement(surface)))
     _, measure = canvas(1, 1)

@@ -1,6 +1,9 @@
 #!/usr/bin/python3
 """Draws every image of the skin package into skin/images and the program icon into ui/resources.
 
+Each image also gets a companion with twice the pixels in each direction, "<name>@2x.<ext>",
+drawn from the same shapes for displays of scale 2; the toolkit picks it there.
+
 Run it again after changing the artwork; its output is committed next to it.
 """
 import math
@@ -11,10 +14,12 @@ import struct
 import cairo
 
 import mark
+import shapes
 from palette import (AMBER, AMBER_DEEP, BLUE, BLUE_DEEP, BLUE_PRESSED, GREEN, GREEN_DEEP, GREY, INDIGO,
                      LINE, MIST, NAVY, NAVY_LIGHT, PALE_BLUE, RED, RED_DEEP, SKY, SLATE,
                      SLATE_DEEP, WHITE, hex_colour)
-from shapes import canvas, centred_text, ellipse, point_on_ellipse, linear, radial, rounded_rect, star, to_pil
+from shapes import (canvas, centred_text, ellipse, point_on_ellipse, linear, radial, rounded_rect, star, to_pil,
+                    unit_extents)
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent.parent
 IMAGES = ROOT / "skin" / "images"
@@ -96,7 +101,7 @@ def text_lines(ctx, lines, x, y, size, rgb, bold):
 def tag(ctx, text, x, y, fill, ink):
     ctx.select_font_face(HEADLINE_FACE, cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_BOLD)
     ctx.set_font_size(10)
-    width = ctx.text_extents(text).x_advance + 20
+    width = unit_extents(ctx, text).x_advance + 20
     rounded_rect(ctx, x, y, width, 20, 10)
     ctx.set_source_rgba(*fill)
     ctx.fill()
@@ -522,11 +527,19 @@ def save_icon(surface):
     ICON.write_bytes(header + entry + image_data)
 
 
+def double_density_name(name):
+    stem, dot, extension = name.rpartition(".")
+    return f"{stem}@2x{dot}{extension}"
+
+
 def main():
     IMAGES.mkdir(parents=True, exist_ok=True)
     for name, draw in images().items():
         save(name, draw())
     save_icon(logo(128, 6))
+    shapes.density = 2
+    for name, draw in images().items():
+        save(double_density_name(name), draw())
 
 
 if __name__ == "__main__":

@@ -4,7 +4,7 @@ import math
 import cairo
 
 from palette import BLUE, GREEN, INDIGO, SKY, WHITE
-from shapes import ellipse, linear, point_on_ellipse, rounded_rect, star
+from shapes import ellipse, linear, point_on_ellipse, rounded_rect, star, unit_extents
 
 WORD = "Ovelstra"
 WORD_FACE = "URW Gothic"
@@ -59,10 +59,10 @@ def word(ctx, x, y, width, height, rgb, alpha=1.0):
     """The word mark fitted into a box, centred."""
     ctx.select_font_face(WORD_FACE, cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_BOLD)
     ctx.set_font_size(100)
-    extents = ctx.text_extents(WORD)
+    extents = unit_extents(ctx, WORD)
     scale = min(width / extents.width, height / extents.height)
     ctx.set_font_size(100 * scale)
-    extents = ctx.text_extents(WORD)
+    extents = unit_extents(ctx, WORD)
     ctx.move_to(x + (width - extents.width) / 2 - extents.x_bearing,
                 y + (height - extents.height) / 2 - extents.y_bearing)
     ctx.set_source_rgba(*rgb, alpha)

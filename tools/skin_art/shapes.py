@@ -6,8 +6,15 @@ import cairo
 from PIL import Image
 
 
+# Pixels per drawing unit of the surfaces canvas() makes: 2 draws the @2x companions.
+density = 1
+
+
 def canvas(width, height):
-    surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, width, height)
+    """A transparent surface of width x height drawing units, density pixels to each."""
+    surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, width * density, height * density)
+    if density != 1:
+        surface.set_device_scale(density, density)
     return surface, cairo.Context(surface)
 
 
@@ -70,8 +77,20 @@ def point_on_ellipse(cx, cy, rx, ry, turn, angle):
     return cx + x * math.cos(turn) - y * math.sin(turn), cy + x * math.sin(turn) + y * math.cos(turn)
 
 
+def unit_extents(ctx, text):
+    """The text's extents in ctx's font as a surface of one pixel per unit measures them.
+
+    Hinting fits glyph metrics to whole pixels, so an @2x companion measured on its own
+    pixels would place and size its words a little differently from its 1x image.
+    """
+    scratch = cairo.Context(cairo.ImageSurface(cairo.FORMAT_ARGB32, 1, 1))
+    scratch.set_font_face(ctx.get_font_face())
+    scratch.set_font_matrix(ctx.get_font_matrix())
+    return scratch.text_extents(text)
+
+
 def text_size(ctx, text):
-    extents = ctx.text_extents(text)
+    extents = unit_extents(ctx, text)
     return extents.x_bearing, extents.y_bearing, extents.width, extents.height, extents.x_advance
 
 

@@ -77,7 +77,11 @@ bool Composite(HDC destination, RECT area, const SourceImage& source, double sou
   cairo_matrix_init(&matrix, 1 / scaleX, 0, 0, flip / scaleY, sourceX - area.left / scaleX, originY);
   cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source.surface);
   cairo_pattern_set_matrix(pattern, &matrix);
-  bool unscaled = std::abs(scaleX) == 1 && std::abs(scaleY) == 1;
+  // A copy that maps pixel to pixel stays exact: a window's backing image may hold
+  // finer device pixels than its units, which a source drawn that fine fills 1:1.
+  double deviceX = 1, deviceY = 1;
+  cairo_surface_get_device_scale(target.surface, &deviceX, &deviceY);
+  bool unscaled = std::abs(scaleX * deviceX) == 1 && std::abs(scaleY * deviceY) == 1;
   cairo_pattern_set_filter(pattern, unscaled ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
   cairo_set_source(cr, pattern);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);

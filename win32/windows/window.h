@@ -120,6 +120,9 @@ void ApplyExStyle(const WindowRef& window);
 void DestroyTree(const WindowRef& window);
 POINT ClientOrigin(const WindowRef& window);
 void InvalidateWindow(const WindowRef& window, const RECT* rect);
+// Device pixels per window unit on the display that shows the window (GDK's
+// scale factor: 2 under GDK_SCALE=2); a child answers for its top-level window.
+int DisplayScaleOf(const WindowRef& window);
 void AskEditColours(const WindowRef& edit);
 LRESULT CALLBACK EditProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void ForgetWindowTimers(HWND handle);

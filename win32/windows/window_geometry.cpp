@@ -6,10 +6,14 @@
 namespace win32::windows {
 namespace {
 
+// The backing image holds the display's device pixels; drawing into it stays in
+// window (layout) units through its device scale.
 void ResizeBacking(const WindowRef& window) {
+  int scale = DisplayScaleOf(window);
   int width = std::max<LONG>(window->Width(), 0);
   int height = std::max<LONG>(window->Height(), 0);
-  cairo_surface_t* resized = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_surface_t* resized = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width * scale, height * scale);
+  cairo_surface_set_device_scale(resized, scale, scale);
   cairo_t* cr = cairo_create(resized);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);

@@ -7,7 +7,9 @@
 
 namespace toolkit {
 
-// Paints `content` at its present size into a PNG file; false when it cannot be written.
-bool RenderWindowToPng(WindowContent& content, const std::string& path);
+// Paints `content` at its present size into a PNG file with `scale` device pixels
+// per layout unit, as a display of that scale shows it (a PNG `scale` times the
+// size); false when the size is empty, the scale below 1 or the file cannot be written.
+bool RenderWindowToPng(WindowContent& content, const std::string& path, int scale = 1);
 
 }  // namespace toolkit

@@ -13,6 +13,9 @@ namespace toolkit {
 
 // Makes `bytes` the skin package; false (and no package) when they are not a ZIP archive.
 bool UseSkinPackage(std::vector<std::uint8_t> bytes);
+// Reads a skin package file (a built skin.zip) and makes it the skin package;
+// false when the file cannot be read or is not a ZIP archive.
+bool UseSkinPackageFile(const std::string& path);
 bool HasSkinPackage();
 
 // Largest entry, after inflation, that a read accepts.

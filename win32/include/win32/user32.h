@@ -699,6 +699,11 @@ struct MONITORINFO {
 typedef MONITORINFO* LPMONITORINFO;
 
 int WINAPI GetSystemMetrics(int nIndex);
+
+// Dots per inch of the display that shows the window: 96 at scale 1, 192 at 2;
+// 0 for a handle that is not a window. Window units stay those of 96 dpi.
+#define USER_DEFAULT_SCREEN_DPI 96
+UINT WINAPI GetDpiForWindow(HWND hwnd);
 BOOL WINAPI SystemParametersInfoA(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWinIni);
 HMONITOR WINAPI MonitorFromWindow(HWND hwnd, DWORD dwFlags);
 HMONITOR WINAPI MonitorFromPoint(POINT pt, DWORD dwFlags);
