@@ -26,6 +26,7 @@ class SmallWindow : public toolkit::WindowImplBase {
 
   std::string GetSkinFolder() const override { return ""; }
   toolkit::ResourceKind GetResourceKind() const override { return toolkit::ResourceKind::kLoadedPackage; }
+  void InitWindow() override;
   LRESULT ResponseDefaultKeyEvent(WPARAM key) override;
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void Notify(const toolkit::Notification& notification) override;

@@ -6,8 +6,16 @@
 #include "values.h"
 
 namespace toolkit {
+namespace {
 
-Control::Control() = default;
+LONG NextAccessibleId() {
+  static LONG next = 0;
+  return ++next;
+}
+
+}  // namespace
+
+Control::Control() : accessibleId_(NextAccessibleId()) {}
 
 Control::~Control() {
   if (window_) window_->Forget(this);
@@ -44,6 +52,8 @@ void Control::SetAttribute(std::string_view name, std::string_view value) {
     enabled_ = ParseBool(value);
   } else if (name == "mouse") {
     mouse_ = ParseBool(value);
+  } else if (name == "tooltip") {
+    tooltip_ = value;
   }
 }
 
@@ -55,6 +65,7 @@ void Control::SetText(const std::string& text) {
   if (text_ == text) return;
   text_ = text;
   Invalidate();
+  AccessibleChanged(EVENT_OBJECT_NAMECHANGE);
 }
 
 void Control::SetVisible(bool visible) {
@@ -67,6 +78,13 @@ void Control::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   Invalidate();
+  AccessibleChanged(EVENT_OBJECT_STATECHANGE);
+}
+
+std::string Control::AccessibleName() const {
+  if (!accessibleName_.empty()) return accessibleName_;
+  std::string shown = NameFromText();
+  return shown.empty() ? tooltip_ : shown;
 }
 
 void Control::SetBkImage(const std::string& description) {
@@ -134,6 +152,10 @@ void Control::PaintBorder(Painter& painter) {
 
 void Control::Invalidate() {
   if (window_) window_->Invalidate();
+}
+
+void Control::AccessibleChanged(DWORD event) {
+  if (window_) window_->AccessibleChanged(event, this);
 }
 
 void Control::NeedLayout() {
