@@ -41,7 +41,7 @@ Seen Read(AtspiAccessible* object) {
     seen.value = atspi_value_get_current_value(value, nullptr);
     g_object_unref(value);
   }
-  if (seen.role == "entry") {
+  if (seen.role == "text" || seen.role == "entry") {
     if (AtspiText* text = atspi_accessible_get_text_iface(object)) {
       seen.text = Owned(atspi_text_get_text(text, 0, -1, nullptr));
       g_object_unref(text);

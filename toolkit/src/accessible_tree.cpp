@@ -8,26 +8,12 @@
 namespace toolkit {
 namespace {
 
-// The part of the control inside every ancestor and the window: what can be seen of it.
-Rect SeenPart(const Control& control, Size window) {
-  Rect seen = control.GetPos();
-  auto clip = [&seen](const Rect& by) {
-    seen = Rect{std::max(seen.left, by.left), std::max(seen.top, by.top), std::min(seen.right, by.right),
-                std::min(seen.bottom, by.bottom)};
-  };
-  for (const Control* ancestor = control.GetParent(); ancestor; ancestor = ancestor->GetParent()) {
-    clip(ancestor->GetPos());
-  }
-  clip(Rect{0, 0, window.cx, window.cy});
-  return seen;
-}
-
 DWORD StateOf(const Control& control, const WindowContent& content) {
   DWORD state = 0;
   if (!control.IsEnabled()) state |= STATE_SYSTEM_UNAVAILABLE;
   if (control.TakesFocus()) state |= STATE_SYSTEM_FOCUSABLE;
   if (content.Focused() == &control) state |= STATE_SYSTEM_FOCUSED;
-  if (SeenPart(control, content.GetSize()).IsEmpty()) state |= STATE_SYSTEM_OFFSCREEN;
+  if (!control.CanBeSeen()) state |= STATE_SYSTEM_OFFSCREEN;
   return state;
 }
 
@@ -60,24 +46,24 @@ AccessibleElement ElementOf(const Control& control, const WindowContent& content
 
 }  // namespace
 
+bool ComesBefore(const Control* a, const Control* b) {
+  const Rect& first = a->GetPos();
+  const Rect& second = b->GetPos();
+  return first.top != second.top ? first.top < second.top : first.left < second.left;
+}
+
 std::vector<Control*> ControlsInReadingOrder(Control* root) {
   std::vector<Control*> controls;
   ForEachControl(root, [&controls](Control& control) {
     if (control.AccessibleRole() != 0 && control.IsShownInWindow()) controls.push_back(&control);
   });
-  std::stable_sort(controls.begin(), controls.end(), [](const Control* a, const Control* b) {
-    const Rect& first = a->GetPos();
-    const Rect& second = b->GetPos();
-    return first.top != second.top ? first.top < second.top : first.left < second.left;
-  });
+  std::stable_sort(controls.begin(), controls.end(), ComesBefore);
   return controls;
 }
 
-std::vector<Control*> FocusOrder(const WindowContent& content) {
-  std::vector<Control*> order = ControlsInReadingOrder(content.Root());
-  std::erase_if(order, [&content](const Control* control) {
-    return !control->TakesFocus() || SeenPart(*control, content.GetSize()).IsEmpty();
-  });
+std::vector<Control*> FocusOrder(Control* root) {
+  std::vector<Control*> order = ControlsInReadingOrder(root);
+  std::erase_if(order, [](const Control* control) { return !control->TakesFocus() || !control->CanBeSeen(); });
   return order;
 }
 

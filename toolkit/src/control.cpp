@@ -1,5 +1,7 @@
 #include "toolkit/control.h"
 
+#include <algorithm>
+
 #include "painter.h"
 #include "toolkit/container.h"
 #include "toolkit/window_content.h"
@@ -112,6 +114,18 @@ bool Control::IsShownInWindow() const {
     if (c->parent_ && !c->parent_->ShowsChild(c)) return false;
   }
   return true;
+}
+
+bool Control::CanBeSeen() const {
+  if (!IsShownInWindow()) return false;
+  Rect seen = pos_;
+  auto clip = [&seen](const Rect& by) {
+    seen = Rect{std::max(seen.left, by.left), std::max(seen.top, by.top), std::min(seen.right, by.right),
+                std::min(seen.bottom, by.bottom)};
+  };
+  for (const Control* ancestor = parent_; ancestor; ancestor = ancestor->parent_) clip(ancestor->pos_);
+  if (window_) clip(Rect{0, 0, window_->GetSize().cx, window_->GetSize().cy});
+  return !seen.IsEmpty();
 }
 
 Control* Control::FindControlAt(int x, int y) {

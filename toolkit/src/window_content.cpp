@@ -200,15 +200,22 @@ void WindowContent::MouseWheel(int x, int y, int delta) {
 bool WindowContent::ActivateFocused() { return focused_ && focused_->OnActivateKey(); }
 
 bool WindowContent::MoveFocus(bool forward) {
-  std::vector<Control*> order = FocusOrder(*this);
+  std::vector<Control*> order = FocusOrder(root_.get());
   if (order.empty()) return false;
   auto at = std::find(order.begin(), order.end(), focused_);
   std::size_t index = 0;
-  if (at == order.end()) {
-    index = forward ? 0 : order.size() - 1;
-  } else {
+  if (at != order.end()) {
     std::size_t current = static_cast<std::size_t>(at - order.begin());
     index = forward ? (current + 1) % order.size() : (current + order.size() - 1) % order.size();
+  } else if (focused_) {
+    // The focused control went away (hidden, or its page left): go on from where it was.
+    std::size_t after = static_cast<std::size_t>(
+        std::upper_bound(order.begin(), order.end(), focused_, ComesBefore) - order.begin());
+    std::size_t before = static_cast<std::size_t>(
+        std::lower_bound(order.begin(), order.end(), focused_, ComesBefore) - order.begin());
+    index = forward ? after % order.size() : (before + order.size() - 1) % order.size();
+  } else {
+    index = forward ? 0 : order.size() - 1;
   }
   focusRingShown_ = true;
   SetFocusedControl(order[index]);

@@ -12,9 +12,10 @@ namespace toolkit {
 
 // Shown controls that have a role, top to bottom, then left to right.
 std::vector<Control*> ControlsInReadingOrder(Control* root);
-// The controls that act and can be seen (shown, and not outside the window or a
-// parent), in reading order: where Tab moves the focus.
-std::vector<Control*> FocusOrder(const WindowContent& content);
+// Whether `a` is read before `b`: higher up, or as high and further left.
+bool ComesBefore(const Control* a, const Control* b);
+// The controls that act and can be seen, in reading order: where Tab moves the focus.
+std::vector<Control*> FocusOrder(Control* root);
 // The control under `root` whose accessible id is `accessibleId`, or null.
 Control* FindAccessible(Control* root, LONG accessibleId);
 // The description a window answers WM_GETOBJECT with. Decoration (a control without

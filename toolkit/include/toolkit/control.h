@@ -62,6 +62,8 @@ class Control {
   virtual void Attach(WindowContent* window, Container* parent);
   // Visible itself and all its ancestors, on the shown page of every tab layout.
   bool IsShownInWindow() const;
+  // Shown, and some of it inside every ancestor and the window.
+  bool CanBeSeen() const;
 
   // The deepest visible control at (x, y) that takes the mouse, or null.
   virtual Control* FindControlAt(int x, int y);
