@@ -25,7 +25,7 @@ struct WindowAttributes {
   Rect sizeBox;
   Size minInfo;
   Size maxInfo;
-  std::uint32_t focusBorderColour = 0xFF2C8FFF;  // the ring around a control the keyboard focused
+  std::uint32_t focusBorderColour = 0xFF000000;  // "focusbordercolor": the ring the keyboard's focus shows
 };
 
 // What the content tells the native window it is shown in.
