@@ -50,7 +50,6 @@ AtkRole AtkRoleOf(LONG role) {
     case ROLE_SYSTEM_STATICTEXT: return ATK_ROLE_LABEL;
     case ROLE_SYSTEM_TEXT: return ATK_ROLE_ENTRY;
     case ROLE_SYSTEM_PROGRESSBAR: return ATK_ROLE_PROGRESS_BAR;
-    case ROLE_SYSTEM_GRAPHIC: return ATK_ROLE_IMAGE;
     default: return ATK_ROLE_UNKNOWN;
   }
 }
@@ -68,8 +67,6 @@ constexpr StateMapping kStates[] = {
 };
 
 bool HasState(DWORD state, const StateMapping& mapping) { return ((state & mapping.state) != 0) == mapping.whenSet; }
-
-void ElementInit(Element* element) { element->data = new ElementData; }
 
 void ElementFinalize(GObject* object) {
   delete reinterpret_cast<Element*>(object)->data;
@@ -98,7 +95,7 @@ void win32_accessible_element_class_init(ElementClass* klass) {
   ATK_OBJECT_CLASS(klass)->ref_state_set = StateSetOf;
 }
 
-void win32_accessible_element_init(Element* element) { ElementInit(element); }
+void win32_accessible_element_init(Element* element) { element->data = new ElementData; }
 
 void win32_accessible_value_element_class_init(ValueElementClass*) {}
 void win32_accessible_value_element_init(ValueElement*) {}
