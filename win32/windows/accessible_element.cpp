@@ -155,9 +155,11 @@ void CurrentValue(AtkValue* object, GValue* value) { SetDouble(value, DataOf(obj
 void MinimumValue(AtkValue*, GValue* value) { SetDouble(value, kMinimum); }
 void MaximumValue(AtkValue*, GValue* value) { SetDouble(value, kMaximum); }
 
+// No text beside the value: its range already says it is a percentage, and the
+// accessibility bridge does not free a text handed out here (LeakSanitizer saw it).
 void ValueAndText(AtkValue* object, gdouble* value, gchar** text) {
   *value = DataOf(object).element.value;
-  if (text != nullptr) *text = g_strdup_printf("%ld%%", static_cast<long>(DataOf(object).element.value));
+  if (text != nullptr) *text = nullptr;
 }
 
 AtkRange* Range(AtkValue*) { return atk_range_new(kMinimum, kMaximum, nullptr); }
