@@ -6,6 +6,7 @@
 #include "chosen_directory.h"
 #include "install.h"
 #include "install_directory.h"
+#include "accessible_names.h"
 #include "browser.h"
 #include "process_control.h"
 #include "product_constants.h"
@@ -60,7 +61,10 @@ void MainFrame::OnFinalMessage(HWND hwnd) {
   delete this;
 }
 
-void MainFrame::InitWindow() { SetControlText("edit_dir", directory); }
+void MainFrame::InitWindow() {
+  NameImageOnlyControls(*this);
+  SetControlText("edit_dir", directory);
+}
 
 // Neither Escape nor Return closes the wizard; the key goes on to the focused control.
 LRESULT MainFrame::ResponseDefaultKeyEvent(WPARAM) { return 0; }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "accessible_names.h"
 #include "window_style.h"
 
 namespace wizard {
@@ -41,6 +42,8 @@ void SmallWindow::Hide() { ShowWindow(false); }
 void SmallWindow::Answer(bool result) {
   if (resultCallback_) resultCallback_(result);
 }
+
+void SmallWindow::InitWindow() { NameImageOnlyControls(*this); }
 
 // Neither Return nor Escape closes the window; the key goes on to the focused control.
 LRESULT SmallWindow::ResponseDefaultKeyEvent(WPARAM) { return 0; }

@@ -36,6 +36,7 @@ class SmallWindow : public toolkit::WindowImplBase {
   std::string GetLayoutFile() const override { return traits_.layoutFile; }
   std::string GetSkinFolder() const override { return ""; }
   toolkit::ResourceKind GetResourceKind() const override { return toolkit::ResourceKind::kLoadedPackage; }
+  void InitWindow() override;
   LRESULT ResponseDefaultKeyEvent(WPARAM key) override;
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void Notify(const toolkit::Notification& notification) override;

@@ -12,6 +12,9 @@
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "chosen_directory.h"
 #include "fixed_wait.h"
@@ -158,6 +161,48 @@ TEST_F(Wizard, PathAreaChangesTheHeightKeepingTheTopLeftCorner) {
   EXPECT_EQ(after.left, before.left);
   EXPECT_EQ(after.top, before.top);
   EXPECT_EQ(after.right - after.left, 656);
+}
+
+// The names of the controls that act and can be seen, as the window describes itself to
+// assistive technology.
+std::vector<std::string> ActingControlNames(HWND window) {
+  AccessibleTree tree;
+  EXPECT_NE(SendMessageA(window, WM_GETOBJECT, reinterpret_cast<WPARAM>(&tree), kAccessibleTreeObjectId), 0);
+  std::vector<std::string> names;
+  for (const AccessibleElement& element : tree) {
+    if ((element.state & (STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_OFFSCREEN)) == STATE_SYSTEM_FOCUSABLE) {
+      names.push_back(element.name);
+    }
+  }
+  return names;
+}
+
+TEST_F(Wizard, EveryControlThatActsIsNamedOnEveryPageAndInEverySmallWindow) {
+  using Names = std::vector<std::string>;
+  Open();
+  EXPECT_EQ(ActingControlNames(window_),
+            (Names{"Minimize", "Close", "INSTALL", "License Agreement", "Customize Installation"}));
+  Click("btn_show_more");
+  EXPECT_EQ(ActingControlNames(window_), (Names{"Minimize", "Close", "INSTALL", "License Agreement",
+                                                "Customize Installation", "Installation Path", "Browse\u2026"}));
+  auto& pages = dynamic_cast<toolkit::TabLayout&>(Control("wizard_setup_tab"));
+  pages.SelectItem(1);
+  EXPECT_EQ(ActingControlNames(window_), (Names{"Minimize", "Close", "HIDE"}));
+  pages.SelectItem(2);
+  EXPECT_EQ(ActingControlNames(window_), (Names{"Minimize", "Close", "Start Now"}));
+
+  const std::pair<SmallWindow*, Names> smallWindows[] = {
+      {&TheSmartMessageBox(), {"Close", "yes", "cancel"}},
+      {&ThePathMessageBox(), {"Close", "ok"}},
+      {&TheEulaTxt(), {"Close"}},
+      {&ThePrivacypolicyTxt(), {"Close"}},
+  };
+  for (const auto& [window, names] : smallWindows) {
+    window->Open();
+    EXPECT_EQ(ActingControlNames(window->GetHWND()), names);
+    SendMessageA(window->GetHWND(), WM_CLOSE, 0, 0);
+  }
+  Pump();
 }
 
 // Through the toolkit's own message loop, where Return and Escape meet the windows' filters.

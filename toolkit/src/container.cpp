@@ -217,4 +217,12 @@ bool Container::OnMouseWheel(int delta) {
   return true;
 }
 
+void ForEachControl(Control* control, const std::function<void(Control&)>& visit) {
+  if (!control) return;
+  visit(*control);
+  if (auto* container = dynamic_cast<Container*>(control)) {
+    for (std::size_t i = 0; i < container->Count(); ++i) ForEachControl(container->ChildAt(i), visit);
+  }
+}
+
 }  // namespace toolkit

@@ -1,13 +1,23 @@
 #include "toolkit/control.h"
 
+#include <algorithm>
+
 #include "painter.h"
 #include "toolkit/container.h"
 #include "toolkit/window_content.h"
 #include "values.h"
 
 namespace toolkit {
+namespace {
 
-Control::Control() = default;
+LONG NextAccessibleId() {
+  static LONG next = 0;
+  return ++next;
+}
+
+}  // namespace
+
+Control::Control() : accessibleId_(NextAccessibleId()) {}
 
 Control::~Control() {
   if (window_) window_->Forget(this);
@@ -44,6 +54,8 @@ void Control::SetAttribute(std::string_view name, std::string_view value) {
     enabled_ = ParseBool(value);
   } else if (name == "mouse") {
     mouse_ = ParseBool(value);
+  } else if (name == "tooltip") {
+    tooltip_ = value;
   }
 }
 
@@ -55,6 +67,7 @@ void Control::SetText(const std::string& text) {
   if (text_ == text) return;
   text_ = text;
   Invalidate();
+  AccessibleChanged(EVENT_OBJECT_NAMECHANGE);
 }
 
 void Control::SetVisible(bool visible) {
@@ -67,6 +80,13 @@ void Control::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   Invalidate();
+  AccessibleChanged(EVENT_OBJECT_STATECHANGE);
+}
+
+std::string Control::AccessibleName() const {
+  if (!accessibleName_.empty()) return accessibleName_;
+  std::string shown = NameFromText();
+  return shown.empty() ? tooltip_ : shown;
 }
 
 void Control::SetBkImage(const std::string& description) {
@@ -94,6 +114,18 @@ bool Control::IsShownInWindow() const {
     if (c->parent_ && !c->parent_->ShowsChild(c)) return false;
   }
   return true;
+}
+
+bool Control::CanBeSeen() const {
+  if (!IsShownInWindow()) return false;
+  Rect seen = pos_;
+  auto clip = [&seen](const Rect& by) {
+    seen = Rect{std::max(seen.left, by.left), std::max(seen.top, by.top), std::min(seen.right, by.right),
+                std::min(seen.bottom, by.bottom)};
+  };
+  for (const Control* ancestor = parent_; ancestor; ancestor = ancestor->parent_) clip(ancestor->pos_);
+  if (window_) clip(Rect{0, 0, window_->GetSize().cx, window_->GetSize().cy});
+  return !seen.IsEmpty();
 }
 
 Control* Control::FindControlAt(int x, int y) {
@@ -134,6 +166,10 @@ void Control::PaintBorder(Painter& painter) {
 
 void Control::Invalidate() {
   if (window_) window_->Invalidate();
+}
+
+void Control::AccessibleChanged(DWORD event) {
+  if (window_) window_->AccessibleChanged(event, this);
 }
 
 void Control::NeedLayout() {

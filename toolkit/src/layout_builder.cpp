@@ -86,6 +86,7 @@ class Builder {
       if (name == "sizebox") attributes.sizeBox = ParseRect(value);
       if (name == "mininfo") attributes.minInfo = ParseSize(value);
       if (name == "maxinfo") attributes.maxInfo = ParseSize(value);
+      if (name == "focusbordercolor") attributes.focusBorderColour = ParseColour(value);
     }
   }
 

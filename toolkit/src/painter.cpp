@@ -200,4 +200,12 @@ std::string InlineTagsToMarkup(std::string_view text) {
   return markup;
 }
 
+std::string InlineTagsToPlainText(std::string_view text) {
+  char* plain = nullptr;
+  if (!pango_parse_markup(InlineTagsToMarkup(text).c_str(), -1, 0, nullptr, &plain, nullptr, nullptr)) return "";
+  std::string result(plain);
+  g_free(plain);
+  return result;
+}
+
 }  // namespace toolkit

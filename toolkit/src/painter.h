@@ -50,5 +50,7 @@ class Painter {
 
 // Pango markup for a text with the toolkit's inline tags; everything else escaped.
 std::string InlineTagsToMarkup(std::string_view text);
+// The characters a text with inline tags shows, without the tags.
+std::string InlineTagsToPlainText(std::string_view text);
 
 }  // namespace toolkit

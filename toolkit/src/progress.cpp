@@ -19,6 +19,7 @@ void Progress::SetValue(int value) {
   if (value == value_) return;
   value_ = value;
   Invalidate();
+  AccessibleChanged(EVENT_OBJECT_VALUECHANGE);
 }
 
 void Progress::PaintStateImages(Painter& painter) {

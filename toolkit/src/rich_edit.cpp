@@ -57,7 +57,7 @@ Rect RichEdit::EditRect() const {
 
 void RichEdit::SyncNativeEdit(HWND parent) {
   Rect rect = EditRect();
-  bool show = IsShownInWindow() && !rect.IsEmpty();
+  bool show = CanBeSeen() && !rect.IsEmpty();
   if (!edit_) {
     DWORD style = WS_CHILD | ES_AUTOHSCROLL |
                   (align_ == HAlign::kCenter  ? ES_CENTER

@@ -31,6 +31,8 @@ std::uint32_t Label::CurrentTextColor() const {
   return !IsEnabled() && hasDisabledTextColor_ ? disabledTextColor_ : textColor_;
 }
 
+std::string Label::NameFromText() const { return showHtml_ ? InlineTagsToPlainText(text_) : text_; }
+
 void Label::PaintText(Painter& painter) {
   Rect area{pos_.left + textPadding_.left, pos_.top + textPadding_.top, pos_.right - textPadding_.right,
             pos_.bottom - textPadding_.bottom};
@@ -103,6 +105,12 @@ bool Button::OnActivateKey() {
   if (!IsEnabled() || !IsShownInWindow() || !GetWindow()) return false;
   GetWindow()->SendNotify(this, "click");
   return true;
+}
+
+LONG Button::AccessibleRole() const {
+  bool drawnAsText = normalImage_.empty() && hotImage_.empty() && pushedImage_.empty() && focusedImage_.empty() &&
+                     disabledImage_.empty() && GetBkImage().empty();
+  return drawnAsText ? ROLE_SYSTEM_LINK : ROLE_SYSTEM_PUSHBUTTON;
 }
 
 void Button::PaintStateImages(Painter& painter) {

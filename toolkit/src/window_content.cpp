@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "painter.h"
+#include "toolkit/accessible_tree.h"
 #include "toolkit/container.h"
 #include "values.h"
 
@@ -104,6 +105,17 @@ void WindowContent::Paint(cairo_t* cr) {
   if (!root_) return;
   Painter painter(cr, *this);
   root_->Paint(painter);
+  PaintFocusRing(cr);
+}
+
+// Outside the control, so that the ring hides nothing of a small button.
+void WindowContent::PaintFocusRing(cairo_t* cr) {
+  if (!focusRingShown_ || !focused_ || !focused_->IsShownInWindow()) return;
+  constexpr int kWidth = 2;
+  const Rect& pos = focused_->GetPos();
+  Rect ring{pos.left - kWidth, pos.top - kWidth, pos.right + kWidth, pos.bottom + kWidth};
+  Painter painter(cr, *this);
+  painter.DrawBorder(ring, Rect{kWidth, kWidth, kWidth, kWidth}, attributes_.focusBorderColour);
 }
 
 void WindowContent::AddNotifier(INotifyUI* notifier) {
@@ -152,9 +164,14 @@ void WindowContent::MouseMove(int x, int y) {
 void WindowContent::MouseDown(int x, int y) {
   Control* hit = FindControlAt(x, y);
   if (!hit || !hit->IsEnabled()) return;
+  if (focusRingShown_) {
+    focusRingShown_ = false;
+    Invalidate();
+  }
   if (hit->ClassName() == "Button" && focused_ != hit) {
     focused_ = hit;
     Invalidate();
+    AccessibleChanged(EVENT_OBJECT_FOCUS, hit);
   }
   if (hit->OnMouseDown(x, y)) captured_ = hit;
 }
@@ -182,6 +199,48 @@ void WindowContent::MouseWheel(int x, int y, int delta) {
 
 bool WindowContent::ActivateFocused() { return focused_ && focused_->OnActivateKey(); }
 
+bool WindowContent::MoveFocus(bool forward) {
+  std::vector<Control*> order = FocusOrder(root_.get());
+  if (order.empty()) return false;
+  auto at = std::find(order.begin(), order.end(), focused_);
+  std::size_t index = 0;
+  if (at != order.end()) {
+    std::size_t current = static_cast<std::size_t>(at - order.begin());
+    index = forward ? (current + 1) % order.size() : (current + order.size() - 1) % order.size();
+  } else if (focused_) {
+    // The focused control went away (hidden, or its page left): go on from where it was.
+    std::size_t after = static_cast<std::size_t>(
+        std::upper_bound(order.begin(), order.end(), focused_, ComesBefore) - order.begin());
+    std::size_t before = static_cast<std::size_t>(
+        std::lower_bound(order.begin(), order.end(), focused_, ComesBefore) - order.begin());
+    index = forward ? after % order.size() : (before + order.size() - 1) % order.size();
+  } else {
+    index = forward ? 0 : order.size() - 1;
+  }
+  focusRingShown_ = true;
+  SetFocusedControl(order[index]);
+  Invalidate();
+  return true;
+}
+
+void WindowContent::FocusTakenBy(Control* control) {
+  if (control == focused_) return;
+  focused_ = control;
+  Invalidate();
+  AccessibleChanged(EVENT_OBJECT_FOCUS, control);
+}
+
+void WindowContent::SetFocusedControl(Control* control) {
+  focused_ = control;
+  if (host_) host_->FocusMoved(control);
+  AccessibleChanged(EVENT_OBJECT_FOCUS, control);
+}
+
+bool WindowContent::DoDefaultAction(LONG accessibleId) {
+  Control* control = FindAccessible(root_.get(), accessibleId);
+  return control && control->OnActivateKey();
+}
+
 void WindowContent::Invalidate() {
   if (host_) host_->InvalidateContent();
 }
@@ -189,6 +248,10 @@ void WindowContent::Invalidate() {
 void WindowContent::NeedLayout() {
   Relayout();
   Invalidate();
+}
+
+void WindowContent::AccessibleChanged(DWORD event, const Control* control) {
+  if (host_ && control) host_->AccessibleChanged(event, control->AccessibleId());
 }
 
 void WindowContent::Forget(const Control* control) {

@@ -5,6 +5,7 @@
 
 #include "key_windows.h"
 #include "presenting.h"
+#include "toolkit/accessible_tree.h"
 #include "toolkit/application.h"
 #include "toolkit/container.h"
 #include "toolkit/layout_builder.h"
@@ -13,14 +14,6 @@
 
 namespace toolkit {
 namespace {
-
-void ForEachControl(Control* control, const std::function<void(Control&)>& visit) {
-  if (!control) return;
-  visit(*control);
-  if (auto* container = dynamic_cast<Container*>(control)) {
-    for (std::size_t i = 0; i < container->Count(); ++i) ForEachControl(container->ChildAt(i), visit);
-  }
-}
 
 RichEdit* FindRichEdit(Control* root, HWND edit) {
   RichEdit* found = nullptr;
@@ -39,7 +32,20 @@ class WindowImplBase::Host : public ContentHost {
   void InvalidateContent() override {
     if (window_.GetHWND()) InvalidateRect(window_.GetHWND(), nullptr, FALSE);
   }
-  void ContentLaidOut() override { window_.SyncChildWindows(); }
+  void ContentLaidOut() override {
+    window_.SyncChildWindows();
+    AccessibleChanged(EVENT_OBJECT_REORDER, CHILDID_SELF);
+  }
+  // The native focus follows: into a control's own child window, else the window's.
+  void FocusMoved(Control* control) override {
+    HWND hwnd = window_.GetHWND();
+    if (!hwnd) return;
+    HWND target = control && control->AccessibleWindow() ? control->AccessibleWindow() : hwnd;
+    if (GetFocus() != target) SetFocus(target);
+  }
+  void AccessibleChanged(DWORD event, LONG childId) override {
+    if (window_.GetHWND()) NotifyWinEvent(event, window_.GetHWND(), OBJID_CLIENT, childId);
+  }
 
  private:
   WindowImplBase& window_;
@@ -56,6 +62,10 @@ void WindowImplBase::Notify(const Notification&) {}
 Control* WindowImplBase::CreateControl(const std::string&) { return nullptr; }
 
 LRESULT WindowImplBase::MessageFilter(UINT message, WPARAM wParam, LPARAM, bool& handled) {
+  if (message == WM_KEYDOWN && wParam == VK_TAB) {
+    handled = content_.MoveFocus(GetKeyState(VK_SHIFT) >= 0);
+    return 0;
+  }
   if (message != WM_KEYDOWN || (wParam != VK_RETURN && wParam != VK_ESCAPE)) return 0;
   LRESULT result = ResponseDefaultKeyEvent(wParam);
   handled = result != 0;
@@ -115,7 +125,18 @@ LRESULT WindowImplBase::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
         if (RichEdit* edit = FindRichEdit(content_.Root(), reinterpret_cast<HWND>(lParam))) edit->TakeNativeText();
         return 0;
       }
+      if (HIWORD(wParam) == EN_SETFOCUS) {
+        if (RichEdit* edit = FindRichEdit(content_.Root(), reinterpret_cast<HWND>(lParam))) content_.FocusTakenBy(edit);
+        return 0;
+      }
       break;
+    case WM_GETOBJECT:
+      if (static_cast<LONG>(lParam) != kAccessibleTreeObjectId || wParam == 0) break;
+      *reinterpret_cast<AccessibleTree*>(wParam) = DescribeAccessibleTree(content_);
+      return 1;
+    case kAccessibleDefaultActionMessage:
+      content_.DoDefaultAction(static_cast<LONG>(wParam));
+      return 0;
     case WM_CTLCOLOREDIT:
       if (RichEdit* edit = FindRichEdit(content_.Root(), reinterpret_cast<HWND>(lParam))) {
         std::uint32_t colour = edit->TextColor();

@@ -22,6 +22,8 @@
 #include <tlhelp32.h>
 #include <io.h>
 #include <sys/stat.h>
+#include <oleacc.h>
 #else
 #include "win32/stand_in.h"
 #endif
+#include "win32/accessible_tree.h"

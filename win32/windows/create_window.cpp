@@ -25,7 +25,7 @@ void BuildTopLevelWidgets(const WindowRef& window) {
   gtk_window_set_decorated(GTK_WINDOW(window->toplevel), FALSE);
   gtk_window_set_title(GTK_WINDOW(window->toplevel), window->text.c_str());
   GtkWidget* overlay = gtk_overlay_new();
-  window->area = gtk_drawing_area_new();
+  window->area = NewClientArea(window->handle);
   gtk_widget_set_can_focus(window->area, TRUE);
   window->layer = gtk_fixed_new();
   gtk_container_add(GTK_CONTAINER(overlay), window->area);

@@ -158,7 +158,8 @@ gboolean Scrolled(GtkWidget*, GdkEventScroll* event, gpointer data) {
 }
 
 // Keys go to the focused window of this top-level. A text field's keys go on to
-// GTK as well, which does the editing; all others stop here (no GTK focus moves).
+// GTK as well, which does the editing, except Tab: as on Windows, the program moves
+// the focus; GTK never does.
 gboolean KeyChanged(GtkWidget*, GdkEventKey* event, gpointer data) {
   WindowRef window = FindWindow(static_cast<HWND>(data));
   if (!Accepts(window)) return TRUE;
@@ -175,7 +176,7 @@ gboolean KeyChanged(GtkWidget*, GdkEventKey* event, gpointer data) {
   UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
   Post(target, message, key, static_cast<LPARAM>(bits), event->time, POINT{},
        down ? TypedCharacters(event, key) : std::string());
-  return target == window->handle;
+  return target == window->handle || key == VK_TAB;
 }
 
 // Where the display says the window is. Until a geometry we asked for shows up

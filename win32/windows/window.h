@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "win32/user32.h"
+#include "win32/accessibility.h"
+#include "win32/accessible_tree.h"
 
 // After the stand-in's headers, whose TRUE and FALSE GLib then keeps.
 #include <gtk/gtk.h>
@@ -136,6 +138,8 @@ void ForgetFocus(HWND handle);
 void ForgetFocusAndCapture(HWND handle);
 void ApplyIcons(const WindowRef& window);
 void BeginMoveOrResize(const WindowRef& window, LRESULT hitTest);
+// The drawing area of a top-level window, whose accessible shows the window's accessible tree.
+GtkWidget* NewClientArea(HWND owner);
 
 // ---- GDI objects shared between files
 COLORREF TextColourOf(HDC dc);

@@ -2,6 +2,7 @@
 // inner area; the linear layouts stack them; the tab layout shows one page.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -94,6 +95,9 @@ class HorizontalLayout : public Container {
  protected:
   int ArrangeChildren(const Rect& area) override;
 };
+
+// Visits `control` and every control under it, parents first, in layout order.
+void ForEachControl(Control* control, const std::function<void(Control&)>& visit);
 
 class TabLayout : public Container {
  public:

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "toolkit/geometry.h"
+#include "winapi.h"
 
 namespace toolkit {
 
@@ -61,6 +62,8 @@ class Control {
   virtual void Attach(WindowContent* window, Container* parent);
   // Visible itself and all its ancestors, on the shown page of every tab layout.
   bool IsShownInWindow() const;
+  // Shown, and some of it inside every ancestor and the window.
+  bool CanBeSeen() const;
 
   // The deepest visible control at (x, y) that takes the mouse, or null.
   virtual Control* FindControlAt(int x, int y);
@@ -82,6 +85,23 @@ class Control {
   // Return or space on the focused control; true when acted on.
   virtual bool OnActivateKey() { return false; }
 
+  // Accessibility: what assistive technology is told of this control.
+  // A number that names the control for as long as it lives (never 0).
+  LONG AccessibleId() const { return accessibleId_; }
+  // A name given by the program (for controls that show no text) wins over the
+  // text and the tooltip.
+  void SetAccessibleName(std::string name) { accessibleName_ = std::move(name); }
+  std::string AccessibleName() const;
+  // The name the control's own text gives, as it is shown.
+  virtual std::string NameFromText() const { return text_; }
+  // ROLE_SYSTEM_*, or 0 for a control that is only layout or decoration.
+  virtual LONG AccessibleRole() const { return 0; }
+  virtual LONG AccessibleValue() const { return 0; }
+  // The native child window that shows the control, if any.
+  virtual HWND AccessibleWindow() const { return nullptr; }
+  // Whether the control acts: the keyboard focus stops on it.
+  virtual bool TakesFocus() const { return false; }
+
  protected:
   virtual void PaintBackground(Painter& painter);
   virtual void PaintStateImages(Painter& painter);
@@ -89,6 +109,8 @@ class Control {
   virtual void PaintBorder(Painter& painter);
 
   void Invalidate();
+  // Tells assistive technology that this control changed (EVENT_OBJECT_*).
+  void AccessibleChanged(DWORD event);
   // Asks the window to lay its controls out again (a size or visibility changed).
   void NeedLayout();
 
@@ -111,6 +133,9 @@ class Control {
   std::string bkImage_;
   Rect borderSize_;
   std::uint32_t borderColor_ = 0;
+  std::string tooltip_;
+  std::string accessibleName_;
+  LONG accessibleId_;
 };
 
 }  // namespace toolkit

@@ -14,6 +14,9 @@ class Progress : public Control {
   // Sets the value, clamped to the bar's range.
   void SetValue(int value);
 
+  LONG AccessibleRole() const override { return ROLE_SYSTEM_PROGRESSBAR; }
+  LONG AccessibleValue() const override { return value_; }
+
  protected:
   void PaintStateImages(Painter& painter) override;
 

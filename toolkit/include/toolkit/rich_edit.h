@@ -27,6 +27,12 @@ class RichEdit : public Control {
   // The native field's text changed: take it over (from EN_CHANGE).
   void TakeNativeText();
 
+  // The field's text is its value; its name comes from the label before it.
+  std::string NameFromText() const override { return ""; }
+  LONG AccessibleRole() const override { return ROLE_SYSTEM_TEXT; }
+  HWND AccessibleWindow() const override { return edit_; }
+  bool TakesFocus() const override { return IsEnabled(); }
+
  protected:
   void PaintText(Painter& painter) override;
 

@@ -17,6 +17,8 @@ class Label : public Control {
   void SetAttribute(std::string_view name, std::string_view value) override;
 
   int FontId() const { return fontId_; }  // -1: the default font
+  std::string NameFromText() const override;
+  LONG AccessibleRole() const override { return ROLE_SYSTEM_STATICTEXT; }
 
  protected:
   void PaintText(Painter& painter) override;
@@ -59,6 +61,9 @@ class Button : public Label {
   void OnMouseMove(int x, int y) override;
   void OnMouseUp(int x, int y) override;
   bool OnActivateKey() override;
+  // A button drawn as text alone is a link.
+  LONG AccessibleRole() const override;
+  bool TakesFocus() const override { return IsEnabled(); }
 
  protected:
   void PaintStateImages(Painter& painter) override;

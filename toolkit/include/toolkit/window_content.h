@@ -3,6 +3,7 @@
 // be built, laid out, clicked and painted off-screen as well.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@ struct WindowAttributes {
   Rect sizeBox;
   Size minInfo;
   Size maxInfo;
+  std::uint32_t focusBorderColour = 0xFF000000;  // "focusbordercolor": the ring the keyboard's focus shows
 };
 
 // What the content tells the native window it is shown in.
@@ -33,6 +35,10 @@ class ContentHost {
   virtual void InvalidateContent() = 0;
   // The controls have new places: native child windows follow them.
   virtual void ContentLaidOut() = 0;
+  // The keyboard focus moved to `control` (null: to no control).
+  virtual void FocusMoved(Control* control) = 0;
+  // What assistive technology is told changed (EVENT_OBJECT_*, of a control's accessible id).
+  virtual void AccessibleChanged(DWORD event, LONG childId) = 0;
 };
 
 class WindowContent {
@@ -90,10 +96,22 @@ class WindowContent {
   // Return or space: the focused control acts; true when it did.
   bool ActivateFocused();
   Control* Focused() const { return focused_; }
+  // Tab and Shift+Tab: the focus goes to the next or previous control that acts,
+  // in reading order, round the ends, and is drawn from then on; false when no
+  // control acts.
+  bool MoveFocus(bool forward);
+  // A control took the focus another way (the user clicked into a native field).
+  void FocusTakenBy(Control* control);
+  // Whether the focus ring is drawn: the keyboard moved the focus, and no press since.
+  bool ShowsFocusRing() const { return focusRingShown_; }
+  // The default action of the control with `accessibleId`; false when it has none
+  // or cannot act now.
+  bool DoDefaultAction(LONG accessibleId);
 
   // Called by controls.
   void Invalidate();
   void NeedLayout();
+  void AccessibleChanged(DWORD event, const Control* control);
   // A control is going away: forget every pointer to it.
   void Forget(const Control* control);
 
@@ -110,6 +128,10 @@ class WindowContent {
   Control* captured_ = nullptr;
   Control* focused_ = nullptr;
   bool layingOut_ = false;
+  bool focusRingShown_ = false;
+
+  void SetFocusedControl(Control* control);
+  void PaintFocusRing(cairo_t* cr);
 };
 
 }  // namespace toolkit

@@ -14,4 +14,5 @@
 #include "win32/process.h"
 #include "win32/resources.h"
 #include "win32/user32.h"
+#include "win32/accessibility.h"
 #include "win32/folder_picker.h"
