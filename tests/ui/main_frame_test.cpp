@@ -192,10 +192,10 @@ TEST_F(Wizard, EveryControlThatActsIsNamedOnEveryPageAndInEverySmallWindow) {
   EXPECT_EQ(ActingControlNames(window_), (Names{"Minimize", "Close", "Start Now"}));
 
   const std::pair<SmallWindow*, Names> smallWindows[] = {
-      {&TheSmartMessageBox(), {"Close", "yes", "cancel"}},
-      {&ThePathMessageBox(), {"Close", "ok"}},
-      {&TheEulaTxt(), {"Close"}},
-      {&ThePrivacypolicyTxt(), {"Close"}},
+      {&TheSmallWindow(SmallWindowKind::ExitConfirmation), {"Close", "yes", "cancel"}},
+      {&TheSmallWindow(SmallWindowKind::PathWarning), {"Close", "ok"}},
+      {&TheSmallWindow(SmallWindowKind::Licence), {"Close"}},
+      {&TheSmallWindow(SmallWindowKind::PrivacyPolicy), {"Close"}},
   };
   for (const auto& [window, names] : smallWindows) {
     window->Open();
