@@ -15,11 +15,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "../bench_tree.h"
 #include "../measure.h"
 #include "install.h"
 #include "product_constants.h"
@@ -35,47 +34,15 @@ using testing_support::LocalServices;
 using testing_support::SignWithLocalKey;
 
 constexpr double kClosingWaitSeconds = 1.0;
-constexpr int kFiles = 4000;
-constexpr int kFolders = 300;
 constexpr char kProductDirectory[] = "C:\\Apps\\Ovelstra";
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
-
-void WriteContent(const fs::path& path, std::size_t size, int kind, std::mt19937_64& random) {
-  static const char* const words[] = {"install", "archive", "product", "window", "signature", "folder",
-                                      "Ovelstra", "report", "mirror", "extract", "\n"};
-  std::string bytes;
-  bytes.reserve(size + 16);
-  while (bytes.size() < size) {
-    const std::uint64_t value = random();
-    if (kind < 7) {  // random bytes
-      bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
-    } else if (kind < 15) {  // binary records with a little noise
-      const std::uint32_t record[4] = {static_cast<std::uint32_t>(bytes.size()), 0x00400000u, 0u,
-                                       static_cast<std::uint32_t>(value & 0xFF)};
-      bytes.append(reinterpret_cast<const char*>(record), sizeof record);
-    } else {  // text
-      bytes += words[value % std::size(words)];
-      bytes += ' ';
-    }
-  }
-  bytes.resize(size);
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(size));
-}
 
 // The archive at `archive`, made from a tree of about `mebibytes` MiB.
 bool MakeArchive(const std::string& work, std::size_t mebibytes, const std::string& archive) {
   const fs::path tree = fs::path(work) / "tree";
   fs::remove_all(tree);
-  std::mt19937_64 random(mebibytes);
-  const std::size_t average = mebibytes * 1024 * 1024 / kFiles;
-  for (int file = 0; file < kFiles; ++file) {
-    const fs::path folder = tree / ("group" + std::to_string(file % 30)) / ("part" + std::to_string(file % kFolders));
-    fs::create_directories(folder);
-    const std::size_t size = average / 2 + random() % (average + 1);
-    WriteContent(folder / ("file" + std::to_string(file) + ".dat"), size, file % 20, random);
-  }
-  std::ofstream(tree / "Ovelstra.exe") << "MZ";
+  bench::MakeTree(tree, mebibytes);
   fs::remove(archive);
   const std::string command = "cd " + Quoted(tree.string()) + " && zip -q -r -6 " + Quoted(archive) + " .";
   const bool made = std::system(command.c_str()) == 0 && SignWithLocalKey(archive);
