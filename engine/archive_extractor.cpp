@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <system_error>
 #include <vector>
 
 #include "archive_entry_name.h"
@@ -106,6 +107,8 @@ int ArchiveExtractor::ExtractEntry(int index, const std::string& name) {
     if (entry.IsDirectory()) return Finish(ExtractDirectory(name));
     return Finish(ExtractFile(index, name));
   } catch (const std::bad_alloc&) {
+    return Finish(kArchiveOutOfMemory);
+  } catch (const std::system_error&) {  // no thread to read ahead with
     return Finish(kArchiveOutOfMemory);
   }
 }

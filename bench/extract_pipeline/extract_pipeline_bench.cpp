@@ -20,6 +20,7 @@
 
 #include "../bench_tree.h"
 #include "../measure.h"
+#include "../tool_chain.h"
 #include "install.h"
 #include "product_constants.h"
 #include "support/archive_signing.h"
@@ -36,15 +37,13 @@ using testing_support::SignWithLocalKey;
 constexpr double kClosingWaitSeconds = 1.0;
 constexpr char kProductDirectory[] = "C:\\Apps\\Ovelstra";
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
-
 // The archive at `archive`, made from a tree of about `mebibytes` MiB.
 bool MakeArchive(const std::string& work, std::size_t mebibytes, const std::string& archive) {
   const fs::path tree = fs::path(work) / "tree";
   fs::remove_all(tree);
   bench::MakeTree(tree, mebibytes);
   fs::remove(archive);
-  const std::string command = "cd " + Quoted(tree.string()) + " && zip -q -r -6 " + Quoted(archive) + " .";
+  const std::string command = "cd " + bench::ShellQuoted(tree.string()) + " && zip -q -r -6 " + bench::ShellQuoted(archive) + " .";
   const bool made = std::system(command.c_str()) == 0 && SignWithLocalKey(archive);
   fs::remove_all(tree);
   return made;
@@ -90,22 +89,11 @@ Stages RunInstallChild(long& peakKiB) {
   return stages;
 }
 
-double CommandSeconds(const std::string& command) {
-  const auto start = Clock::now();
-  const int status = std::system(command.c_str());
-  return status == 0 ? SecondsBetween(start, Clock::now()) : -1;
-}
-
 // The same work with the public tools, from a tree left by the previous round.
 Stages ToolStages(const std::string& work, const std::string& url) {
   const std::string archive = work + "/tools.zip", tree = work + "/tools-tree";
-  Stages stages;
-  stages.fetch = CommandSeconds("curl -s -f -o " + Quoted(archive) + " " + Quoted(url) + " && curl -s -f -o " +
-                                Quoted(archive + ".minisig") + " " + Quoted(url + ".minisig") +
-                                " && minisign -V -q -p " + Quoted(LocalServices::TrustDirectory() + "/signing.pub") +
-                                " -m " + Quoted(archive) + " && rm -rf " + Quoted(tree) + " && mkdir " + Quoted(tree));
-  stages.extract = CommandSeconds("bsdtar -x -f " + Quoted(archive) + " -C " + Quoted(tree));
-  return stages;
+  return Stages{bench::CommandSeconds(bench::FetchCheckClearCommand(url, archive, tree)),
+                bench::CommandSeconds(bench::ExtractCommand(archive, tree))};
 }
 
 void PrintComparison(const char* stage, std::vector<double> ours, std::vector<double> tools) {
