@@ -21,6 +21,7 @@
 #include "../bench_tree.h"
 #include "../measure.h"
 #include "../tool_chain.h"
+#include "../version_answer.h"
 #include "install.h"
 #include "product_constants.h"
 #include "support/archive_signing.h"
@@ -102,11 +103,6 @@ void PrintComparison(const char* stage, std::vector<double> ours, std::vector<do
               oursMedian / toolsMedian);
 }
 
-std::string VersionAnswer() {
-  return "{\"version\":{\"mode\":\"answer\",\"body\":\"{\\\"code\\\":0,\\\"durl\\\":\\\"" +
-         endpoints::kPrimaryMirrorUrl + "\\\"}\"}}";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,7 +114,7 @@ int main(int argc, char** argv) {
 
   testing_support::TempPrefix prefix;
   testing_support::TempDirectory work;
-  LocalServices services(VersionAnswer());
+  LocalServices services(bench::VersionAnswerNamingPrimaryMirror());
   if (!services.ready()) {
     std::fprintf(stderr, "the local services did not start\n");
     return 1;
@@ -140,7 +136,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "an install run failed\n");
         return 1;
       }
-      if (index != 0) continue;
       const Stages tool = ToolStages(work.path(), endpoints::kPrimaryMirrorUrl);
       if (tool.Failed()) {
         std::fprintf(stderr, "a tool failed\n");
@@ -153,11 +148,9 @@ int main(int argc, char** argv) {
       oursExtract.push_back(run.extract);
       toolsExtract.push_back(tool.extract);
     }
-    if (index == 0) {
-      PrintComparison("download, check, clear (medians)", oursFetch, toolsFetch);
-      PrintComparison("extraction", oursExtract, toolsExtract);
-      PrintComparison("whole pipeline (goal: ratio <= 1.0)", ours, tools);
-    }
+    PrintComparison("download, check, clear (medians)", oursFetch, toolsFetch);
+    PrintComparison("extraction", oursExtract, toolsExtract);
+    PrintComparison("whole pipeline (goal: ratio <= 0.75)", ours, tools);
     std::printf("peak resident memory of the run  %.1f MiB (goal: flat, <= 32 MiB)\n", peakKiB / 1024.0);
   }
   return 0;

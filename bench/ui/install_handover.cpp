@@ -11,6 +11,7 @@
 
 #include "../measure.h"
 #include "../tool_chain.h"
+#include "../version_answer.h"
 #include "main_frame.h"
 #include "product_constants.h"
 #include "support/local_services.h"
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const testing_support::TempPrefix prefix;
-  testing_support::LocalServices services;
+  testing_support::LocalServices services(bench::VersionAnswerNamingPrimaryMirror());
   if (!services.ready()) {
     std::fprintf(stderr, "the local services did not start\n");
     return 1;
