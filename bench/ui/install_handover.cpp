@@ -1,8 +1,8 @@
 // A full-speed local install through the real wizard window: how many times the
 // worker handed reports over to the user-interface thread, and the longest time the
 // user-interface thread spent on one message meanwhile, against their goals; and the
-// whole run (version query to end report, the one-second wait that closes every
-// download left out) against the public tools doing the same work before and after it.
+// whole run (version query to end report, its fixed waits left out: the second that
+// closes every download and the half second that ends the registration) against the public tools doing the same work before and after it.
 //   tests/support/xvfb_session.sh bench_ui_install_handover <folder holding ovelstra.zip and ovelstra.zip.minisig>
 #include <chrono>
 #include <cstdio>
@@ -12,8 +12,10 @@
 #include "../measure.h"
 #include "../tool_chain.h"
 #include "../version_answer.h"
+#include "install.h"
 #include "main_frame.h"
 #include "product_constants.h"
+#include "system_steps.h"
 #include "support/local_services.h"
 #include "support/temp_prefix.h"
 #include "toolkit/application.h"
@@ -27,7 +29,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kHandoverGoal = 100;
 constexpr double kStallGoalMs = 16.0;
-constexpr double kClosingWaitSeconds = 1.0;
+constexpr double kFixedWaitsSeconds = 1.0 + 0.5;
 constexpr double kWholeRunGoal = 0.75;
 
 bool RunEnded(wizard::MainFrame& frame) {
@@ -72,6 +74,9 @@ int main(int argc, char** argv) {
   const testing_support::TempDirectory work;
   const double toolsBefore = ToolChainSeconds(work.path());
 
+  // As WinMain: the shortcut needs COM, and the run takes the real system steps.
+  CoInitialize(nullptr);
+  wizard::WireSystemSteps(Install::Instance());
   toolkit::SetInstanceHandle(GetModuleHandleA(nullptr));
   auto* frame = new wizard::MainFrame();
   const HWND window = frame->Create(nullptr, "OvelstraSetup", wizard::kWindowStyle, 0, 0, 0, 0, 0);
@@ -101,7 +106,9 @@ int main(int argc, char** argv) {
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   const std::string outcome = frame->FindControl("progress_tip")->GetText();
   const bool finished = frame->FindControlAs<toolkit::TabLayout>("wizard_setup_tab")->GetCurSel() == wizard::kFinishPage;
+  // The answer joins the worker, which registers and sends the end report after the finish page shows.
   frame->HandleExitAnswer(true);
+  const double wholeRunSeconds = std::chrono::duration<double>(Clock::now() - start).count();
   while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
   const double toolsAfter = ToolChainSeconds(work.path());
   if (toolsBefore < 0 || toolsAfter < 0) {
@@ -111,8 +118,8 @@ int main(int argc, char** argv) {
 
   const std::string ending = finished ? std::string("on the finish page") : "with \"" + outcome + "\"";
   std::printf("install through the wizard: %.1f s, ends %s\n", seconds, ending.c_str());
-  const double tools = (toolsBefore + toolsAfter) / 2, ours = seconds - kClosingWaitSeconds;
-  std::printf("whole run without the closing wait: %.3f s, tools %.3f s, ratio %.3f (goal: <= %.2f)\n", ours, tools,
+  const double tools = (toolsBefore + toolsAfter) / 2, ours = wholeRunSeconds - kFixedWaitsSeconds;
+  std::printf("whole run without its fixed waits: %.3f s, tools %.3f s, ratio %.3f (goal: <= %.2f)\n", ours, tools,
               ours / tools, kWholeRunGoal);
   std::printf("peak resident memory of the wizard: %.1f MiB\n", bench::PeakResidentKiB() / 1024.0);
   std::printf("hand-overs to the user-interface thread: %d, ratio to the goal of %d: %.2f\n", handovers,
