@@ -39,8 +39,8 @@ double RemovalSeconds(const fs::path& tree) {
 }
 
 std::size_t FilesLeft(const fs::path& tree) {
-  return static_cast<std::size_t>(std::count_if(fs::recursive_directory_iterator(tree), {},
-                                                [](const fs::directory_entry& entry) { return !entry.is_directory(); }));
+  auto isFile = [](const fs::directory_entry& entry) { return !entry.is_directory(); };
+  return static_cast<std::size_t>(std::count_if(fs::recursive_directory_iterator(tree), {}, isFile));
 }
 
 }  // namespace
@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "rm -r failed\n");
       return 1;
     }
+    std::printf("round %d: ClearProductDirectory %.3f s, rm -r %.3f s\n", round + 1, clearing.back(), removal.back());
     if (const std::size_t left = FilesLeft(ours); left != 0) {
       std::fprintf(stderr, "the clearing left %zu files\n", left);
       return 1;

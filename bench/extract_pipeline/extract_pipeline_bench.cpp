@@ -44,7 +44,8 @@ bool MakeArchive(const std::string& work, std::size_t mebibytes, const std::stri
   fs::remove_all(tree);
   bench::MakeTree(tree, mebibytes);
   fs::remove(archive);
-  const std::string command = "cd " + bench::ShellQuoted(tree.string()) + " && zip -q -r -6 " + bench::ShellQuoted(archive) + " .";
+  const std::string command =
+      "cd " + bench::ShellQuoted(tree.string()) + " && zip -q -r -6 " + bench::ShellQuoted(archive) + " .";
   const bool made = std::system(command.c_str()) == 0 && SignWithLocalKey(archive);
   fs::remove_all(tree);
   return made;

@@ -265,9 +265,10 @@ TEST_F(ExtractArchiveTest, AFailureInTheMiddleWritesNothingAfterIt) {
         "open('many.zip', 'wb').write(data)\n";
     ASSERT_EQ(RunPython(Work(), program), 0);
     std::filesystem::copy_file(Work() + "/many.zip", Host(kArchive), std::filesystem::copy_options::overwrite_existing);
-    const std::string badPath = "C:\\Apps\\Ovelstra\\d" + std::to_string(kBad % 7) + "\\f" + std::to_string(kBad) + ".txt";
+    const std::string badFolder = "C:\\Apps\\Ovelstra\\d" + std::to_string(kBad % 7);
+    const std::string badPath = badFolder + "\\f" + std::to_string(kBad) + ".txt";
     if (c.readOnlyInTheWay) {
-      std::filesystem::create_directories(Host("C:\\Apps\\Ovelstra\\d" + std::to_string(kBad % 7)));
+      std::filesystem::create_directories(Host(badFolder));
       WriteHostFile(Host(badPath), "user's");
       ASSERT_TRUE(SetFileAttributesA(badPath.c_str(), FILE_ATTRIBUTE_READONLY));
     }

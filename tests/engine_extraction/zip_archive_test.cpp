@@ -167,7 +167,8 @@ TEST(ZipReadAheadTest, GivesWhatADirectReadGives) {
     ASSERT_TRUE(ahead->Reaches(index));
     zip::ReadStatus aheadStatus, directStatus;
     const std::string content = read(*ahead, index, aheadStatus);
-    EXPECT_EQ(aheadStatus, archive->EntryAt(index).name == "damaged" ? zip::ReadStatus::kCorrupt : zip::ReadStatus::kOk);
+    const bool damaged = archive->EntryAt(index).name == "damaged";
+    EXPECT_EQ(aheadStatus, damaged ? zip::ReadStatus::kCorrupt : zip::ReadStatus::kOk);
     if (aheadStatus != zip::ReadStatus::kOk) continue;
     EXPECT_EQ(content, read(*direct, index, directStatus));
     EXPECT_EQ(directStatus, zip::ReadStatus::kOk);
