@@ -12,7 +12,7 @@ target_link_libraries(win32_windows INTERFACE win32 user32 gdi32)
 
 # pkg-config names of what each left-out part needs; the toolchain points pkg-config at
 # the mingw tree only.
-set(third_party_packages libcurl openssl minizip zlib pugixml cairo pangocairo gdk-pixbuf-2.0 fontconfig)
+set(third_party_packages libcurl openssl minizip zlib libdeflate pugixml cairo pangocairo gdk-pixbuf-2.0 fontconfig)
 set(missing_packages "")
 foreach(package ${third_party_packages})
   pkg_check_modules(windows_${package} QUIET ${package})

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <system_error>
 #include <vector>
 
 #include "archive_entry_name.h"
@@ -50,6 +51,7 @@ bool ArchiveExtractor::Open(HANDLE archiveFile) {
 }
 
 bool ArchiveExtractor::OpenSource(std::unique_ptr<zip::Source> source) {
+  readAhead_.reset();
   try {
     archive_ = zip::Archive::Open(std::move(source));
   } catch (const std::bad_alloc&) {
@@ -106,6 +108,8 @@ int ArchiveExtractor::ExtractEntry(int index, const std::string& name) {
     return Finish(ExtractFile(index, name));
   } catch (const std::bad_alloc&) {
     return Finish(kArchiveOutOfMemory);
+  } catch (const std::system_error&) {  // no thread to read ahead with
+    return Finish(kArchiveOutOfMemory);
   }
 }
 
@@ -147,7 +151,7 @@ int ArchiveExtractor::ExtractFile(int index, const std::string& name) {
     return WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr) && written == size;
   };
   std::vector<std::uint8_t> localExtraField;
-  int result = ResultOf(archive_->ReadEntry(static_cast<std::size_t>(index), write, &localExtraField));
+  int result = ResultOf(ReadAheadFrom(index).ReadEntry(static_cast<std::size_t>(index), write, &localExtraField));
   if (result == kArchiveOk) {
     ApplyEntryTimes(entry, localExtraField, entry_);
     if (!SetFileTime(file, &entry_.creationTime, &entry_.accessTime, &entry_.modificationTime)) {
@@ -158,8 +162,20 @@ int ArchiveExtractor::ExtractFile(int index, const std::string& name) {
   return result;
 }
 
+// Entries are inflated on a helper thread while earlier ones are written; asked out of
+// order, the helper starts anew from the entry asked for.
+zip::ReadAhead& ArchiveExtractor::ReadAheadFrom(int index) {
+  const auto at = static_cast<std::size_t>(index);
+  if (!readAhead_ || !readAhead_->Reaches(at)) {
+    readAhead_.reset();  // the old helper stops before the new one reads
+    readAhead_ = std::make_unique<zip::ReadAhead>(*archive_, at);
+  }
+  return *readAhead_;
+}
+
 int ArchiveExtractor::Close() {
   const bool wasOpen = archive_ != nullptr;
+  readAhead_.reset();
   archive_.reset();
   if (ownedFile_ != INVALID_HANDLE_VALUE) {
     CloseHandle(ownedFile_);

@@ -10,6 +10,7 @@
 #include "archive_result.h"
 #include "winapi.h"
 #include "zip/archive.h"
+#include "zip/read_ahead.h"
 
 class ArchiveExtractor {
  public:
@@ -42,8 +43,10 @@ class ArchiveExtractor {
   int ExtractFile(int index, const std::string& name);
   int EnsureDirectoriesOf(const std::string& name, bool includingLast);
   bool EnsureDirectoryOnce(const std::string& path);
+  zip::ReadAhead& ReadAheadFrom(int index);
 
   std::unique_ptr<zip::Archive> archive_;
+  std::unique_ptr<zip::ReadAhead> readAhead_;  // reads archive_ while it lives
   int lastResult_ = kArchiveOk;
   ArchiveEntryRecord entry_;
   int entryResult_ = kArchiveBadIndex;  // result of the look-up that filled entry_

@@ -1,8 +1,17 @@
+#include <system_error>
+#include <thread>
+#include <vector>
+
 #include "install.h"
 #include "product_directory_clearing.h"
 #include "winapi.h"
 
 namespace {
+
+struct ClearedEntry {
+  std::string path;
+  DWORD attributes;
+};
 
 // A link goes like a file: what it points to is not ours to clear.
 void RemoveLink(const std::string& path, DWORD attributes) {
@@ -21,15 +30,35 @@ void DeleteProductFile(const std::string& path, DWORD attributes) {
   if (!DeleteFileA(path.c_str()) && readOnly) SetFileAttributesA(path.c_str(), attributes);
 }
 
+void DeleteClearedEntry(const ClearedEntry& entry) {
+  if (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    RemoveLink(entry.path, entry.attributes);
+  } else {
+    DeleteProductFile(entry.path, entry.attributes);
+  }
+}
+
+// Every other entry from `first` on.
+void DeleteEveryOther(const std::vector<ClearedEntry>& entries, std::size_t first) {
+  for (std::size_t index = first; index < entries.size(); index += 2) DeleteClearedEntry(entries[index]);
+}
+
 }  // namespace
 
 int Install::ClearProductDirectory(const std::string& directory, bool clearAll) {
-  engine::ForEachClearedEntry(directory, clearAll, [](const std::string& path, const WIN32_FIND_DATAA& entry) {
-    if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-      RemoveLink(path, entry.dwFileAttributes);
-    } else {
-      DeleteProductFile(path, entry.dwFileAttributes);
-    }
+  std::vector<ClearedEntry> entries;
+  engine::ForEachClearedEntry(directory, clearAll, [&entries](const std::string& path, const WIN32_FIND_DATAA& entry) {
+    entries.push_back({path, entry.dwFileAttributes});
   });
+  // A deletion mostly waits on the disk (a file system mounted with discard trims the
+  // file's blocks before unlink returns): two at a time overlap those waits.
+  std::thread helper;
+  try {
+    helper = std::thread(DeleteEveryOther, std::cref(entries), 1);
+  } catch (const std::system_error&) {
+    DeleteEveryOther(entries, 1);  // no second thread to be had: one does it all
+  }
+  DeleteEveryOther(entries, 0);
+  if (helper.joinable()) helper.join();
   return 1;
 }

@@ -36,6 +36,7 @@ THIRD_PARTY = [
     ("minizip", "/usr/include/minizip"),
     ("zlib.h", "/usr/include/zlib.h"),
     ("zconf.h", "/usr/include/zconf.h"),
+    ("libdeflate.h", "/usr/include/libdeflate.h"),
     ("pugixml.hpp", "/usr/include/pugixml.hpp"),
     ("pugiconfig.hpp", "/usr/include/pugiconfig.hpp"),
     ("fontconfig", "/usr/include/fontconfig"),

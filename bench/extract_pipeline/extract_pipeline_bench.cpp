@@ -15,12 +15,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "../bench_tree.h"
 #include "../measure.h"
+#include "../tool_chain.h"
+#include "../version_answer.h"
 #include "install.h"
 #include "product_constants.h"
 #include "support/archive_signing.h"
@@ -35,49 +36,16 @@ using testing_support::LocalServices;
 using testing_support::SignWithLocalKey;
 
 constexpr double kClosingWaitSeconds = 1.0;
-constexpr int kFiles = 4000;
-constexpr int kFolders = 300;
 constexpr char kProductDirectory[] = "C:\\Apps\\Ovelstra";
-
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
-
-void WriteContent(const fs::path& path, std::size_t size, int kind, std::mt19937_64& random) {
-  static const char* const words[] = {"install", "archive", "product", "window", "signature", "folder",
-                                      "Ovelstra", "report", "mirror", "extract", "\n"};
-  std::string bytes;
-  bytes.reserve(size + 16);
-  while (bytes.size() < size) {
-    const std::uint64_t value = random();
-    if (kind < 7) {  // random bytes
-      bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
-    } else if (kind < 15) {  // binary records with a little noise
-      const std::uint32_t record[4] = {static_cast<std::uint32_t>(bytes.size()), 0x00400000u, 0u,
-                                       static_cast<std::uint32_t>(value & 0xFF)};
-      bytes.append(reinterpret_cast<const char*>(record), sizeof record);
-    } else {  // text
-      bytes += words[value % std::size(words)];
-      bytes += ' ';
-    }
-  }
-  bytes.resize(size);
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(size));
-}
 
 // The archive at `archive`, made from a tree of about `mebibytes` MiB.
 bool MakeArchive(const std::string& work, std::size_t mebibytes, const std::string& archive) {
   const fs::path tree = fs::path(work) / "tree";
   fs::remove_all(tree);
-  std::mt19937_64 random(mebibytes);
-  const std::size_t average = mebibytes * 1024 * 1024 / kFiles;
-  for (int file = 0; file < kFiles; ++file) {
-    const fs::path folder = tree / ("group" + std::to_string(file % 30)) / ("part" + std::to_string(file % kFolders));
-    fs::create_directories(folder);
-    const std::size_t size = average / 2 + random() % (average + 1);
-    WriteContent(folder / ("file" + std::to_string(file) + ".dat"), size, file % 20, random);
-  }
-  std::ofstream(tree / "Ovelstra.exe") << "MZ";
+  bench::MakeTree(tree, mebibytes);
   fs::remove(archive);
-  const std::string command = "cd " + Quoted(tree.string()) + " && zip -q -r -6 " + Quoted(archive) + " .";
+  const std::string command =
+      "cd " + bench::ShellQuoted(tree.string()) + " && zip -q -r -6 " + bench::ShellQuoted(archive) + " .";
   const bool made = std::system(command.c_str()) == 0 && SignWithLocalKey(archive);
   fs::remove_all(tree);
   return made;
@@ -123,33 +91,17 @@ Stages RunInstallChild(long& peakKiB) {
   return stages;
 }
 
-double CommandSeconds(const std::string& command) {
-  const auto start = Clock::now();
-  const int status = std::system(command.c_str());
-  return status == 0 ? SecondsBetween(start, Clock::now()) : -1;
-}
-
 // The same work with the public tools, from a tree left by the previous round.
 Stages ToolStages(const std::string& work, const std::string& url) {
   const std::string archive = work + "/tools.zip", tree = work + "/tools-tree";
-  Stages stages;
-  stages.fetch = CommandSeconds("curl -s -f -o " + Quoted(archive) + " " + Quoted(url) + " && curl -s -f -o " +
-                                Quoted(archive + ".minisig") + " " + Quoted(url + ".minisig") +
-                                " && minisign -V -q -p " + Quoted(LocalServices::TrustDirectory() + "/signing.pub") +
-                                " -m " + Quoted(archive) + " && rm -rf " + Quoted(tree) + " && mkdir " + Quoted(tree));
-  stages.extract = CommandSeconds("bsdtar -x -f " + Quoted(archive) + " -C " + Quoted(tree));
-  return stages;
+  return Stages{bench::CommandSeconds(bench::FetchCheckClearCommand(url, archive, tree)),
+                bench::CommandSeconds(bench::ExtractCommand(archive, tree))};
 }
 
 void PrintComparison(const char* stage, std::vector<double> ours, std::vector<double> tools) {
   const double oursMedian = bench::Median(std::move(ours)), toolsMedian = bench::Median(std::move(tools));
   std::printf("%-34s ours %.3f s, tools %.3f s, ratio %.3f\n", stage, oursMedian, toolsMedian,
               oursMedian / toolsMedian);
-}
-
-std::string VersionAnswer() {
-  return "{\"version\":{\"mode\":\"answer\",\"body\":\"{\\\"code\\\":0,\\\"durl\\\":\\\"" +
-         endpoints::kPrimaryMirrorUrl + "\\\"}\"}}";
 }
 
 }  // namespace
@@ -163,7 +115,7 @@ int main(int argc, char** argv) {
 
   testing_support::TempPrefix prefix;
   testing_support::TempDirectory work;
-  LocalServices services(VersionAnswer());
+  LocalServices services(bench::VersionAnswerNamingPrimaryMirror());
   if (!services.ready()) {
     std::fprintf(stderr, "the local services did not start\n");
     return 1;
@@ -185,7 +137,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "an install run failed\n");
         return 1;
       }
-      if (index != 0) continue;
       const Stages tool = ToolStages(work.path(), endpoints::kPrimaryMirrorUrl);
       if (tool.Failed()) {
         std::fprintf(stderr, "a tool failed\n");
@@ -198,11 +149,9 @@ int main(int argc, char** argv) {
       oursExtract.push_back(run.extract);
       toolsExtract.push_back(tool.extract);
     }
-    if (index == 0) {
-      PrintComparison("download, check, clear (medians)", oursFetch, toolsFetch);
-      PrintComparison("extraction", oursExtract, toolsExtract);
-      PrintComparison("whole pipeline (goal: ratio <= 1.0)", ours, tools);
-    }
+    PrintComparison("download, check, clear (medians)", oursFetch, toolsFetch);
+    PrintComparison("extraction", oursExtract, toolsExtract);
+    PrintComparison("whole pipeline (goal: ratio <= 0.75)", ours, tools);
     std::printf("peak resident memory of the run  %.1f MiB (goal: flat, <= 32 MiB)\n", peakKiB / 1024.0);
   }
   return 0;

@@ -1,13 +1,21 @@
 // A full-speed local install through the real wizard window: how many times the
 // worker handed reports over to the user-interface thread, and the longest time the
-// user-interface thread spent on one message meanwhile, against their goals.
+// user-interface thread spent on one message meanwhile, against their goals; and the
+// whole run (version query to end report, its fixed waits left out: the second that
+// closes every download and the half second that ends the registration) against the public tools doing the same work before and after it.
 //   tests/support/xvfb_session.sh bench_ui_install_handover <folder holding ovelstra.zip and ovelstra.zip.minisig>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "../measure.h"
+#include "../tool_chain.h"
+#include "../version_answer.h"
+#include "install.h"
 #include "main_frame.h"
+#include "product_constants.h"
+#include "system_steps.h"
 #include "support/local_services.h"
 #include "support/temp_prefix.h"
 #include "toolkit/application.h"
@@ -21,12 +29,28 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kHandoverGoal = 100;
 constexpr double kStallGoalMs = 16.0;
+constexpr double kFixedWaitsSeconds = 1.0 + 0.5;
+constexpr double kWholeRunGoal = 0.75;
 
 bool RunEnded(wizard::MainFrame& frame) {
   auto* tabs = dynamic_cast<toolkit::TabLayout*>(frame.FindControl("wizard_setup_tab"));
   const toolkit::Control* tip = frame.FindControl("progress_tip");
   return (tabs && tabs->GetCurSel() == wizard::kFinishPage) ||
          (tip && (tip->GetText() == "download error" || tip->GetText() == "Unzip error"));
+}
+
+// curl's version query and start report, the archive's download, check, clearing and
+// extraction, curl's end report; an empty tree to clear, as the wizard's fresh prefix has.
+double ToolChainSeconds(const std::string& work) {
+  const std::string archive = work + "/tools.zip", tree = work + "/tools-tree";
+  std::filesystem::remove_all(tree);
+  const std::string command =
+      bench::PostCommand(endpoints::kVersionServiceUrl, "system=win") + " && " +
+      bench::PostCommand(endpoints::kInstallStartUrl, "system=win") + " && " +
+      bench::FetchCheckClearCommand(endpoints::kPrimaryMirrorUrl, archive, tree) + " && " +
+      bench::ExtractCommand(archive, tree) + " && " +
+      bench::PostCommand(endpoints::kInstallEndUrl, "result=0&error=success&system=win");
+  return bench::CommandSeconds(command);
 }
 
 }  // namespace
@@ -37,7 +61,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const testing_support::TempPrefix prefix;
-  testing_support::LocalServices services;
+  testing_support::LocalServices services(bench::VersionAnswerNamingPrimaryMirror());
   if (!services.ready()) {
     std::fprintf(stderr, "the local services did not start\n");
     return 1;
@@ -47,6 +71,12 @@ int main(int argc, char** argv) {
                                std::filesystem::path(services.filesDirectory()) / name);
   }
 
+  const testing_support::TempDirectory work;
+  const double toolsBefore = ToolChainSeconds(work.path());
+
+  // As WinMain: the shortcut needs COM, and the run takes the real system steps.
+  CoInitialize(nullptr);
+  wizard::WireSystemSteps(Install::Instance());
   toolkit::SetInstanceHandle(GetModuleHandleA(nullptr));
   auto* frame = new wizard::MainFrame();
   const HWND window = frame->Create(nullptr, "OvelstraSetup", wizard::kWindowStyle, 0, 0, 0, 0, 0);
@@ -76,11 +106,22 @@ int main(int argc, char** argv) {
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   const std::string outcome = frame->FindControl("progress_tip")->GetText();
   const bool finished = frame->FindControlAs<toolkit::TabLayout>("wizard_setup_tab")->GetCurSel() == wizard::kFinishPage;
+  // The answer joins the worker, which registers and sends the end report after the finish page shows.
   frame->HandleExitAnswer(true);
+  const double wholeRunSeconds = std::chrono::duration<double>(Clock::now() - start).count();
   while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+  const double toolsAfter = ToolChainSeconds(work.path());
+  if (toolsBefore < 0 || toolsAfter < 0) {
+    std::fprintf(stderr, "a tool failed\n");
+    return 1;
+  }
 
   const std::string ending = finished ? std::string("on the finish page") : "with \"" + outcome + "\"";
   std::printf("install through the wizard: %.1f s, ends %s\n", seconds, ending.c_str());
+  const double tools = (toolsBefore + toolsAfter) / 2, ours = wholeRunSeconds - kFixedWaitsSeconds;
+  std::printf("whole run without its fixed waits: %.3f s, tools %.3f s, ratio %.3f (goal: <= %.2f)\n", ours, tools,
+              ours / tools, kWholeRunGoal);
+  std::printf("peak resident memory of the wizard: %.1f MiB\n", bench::PeakResidentKiB() / 1024.0);
   std::printf("hand-overs to the user-interface thread: %d, ratio to the goal of %d: %.2f\n", handovers,
               kHandoverGoal, handovers / static_cast<double>(kHandoverGoal));
   std::printf("longest user-interface message: %.1f ms (message 0x%04X), ratio to the goal of %.0f ms: %.2f\n",

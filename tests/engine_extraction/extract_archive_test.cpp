@@ -232,6 +232,67 @@ TEST_F(ExtractArchiveTest, BadEntriesStopTheExtraction) {
   EXPECT_FALSE(std::filesystem::exists(Host("C:\\Apps\\Ovelstra\\last.txt")));
 }
 
+// Entries are inflated ahead of the one being written, so a failure in the middle of a
+// long archive is the real test: the same message, every entry before it written whole,
+// nothing of any entry after it. The bad entry is small (inflated in one piece) or large
+// (streamed), damaged, of an unknown method, or blocked by a read-only file.
+TEST_F(ExtractArchiveTest, AFailureInTheMiddleWritesNothingAfterIt) {
+  constexpr int kEntries = 300, kBad = 150;
+  const struct {
+    const char* label;
+    const char* badContent;  // Python expression
+    const char* patch;       // Python statements on `data` (the archive's bytes) and `name` (the bad entry's)
+    bool readOnlyInTheWay;
+  } cases[] = {
+      {"damaged small entry", "b'text ' * 400", "data[data.find(name) + len(name) + 6] ^= 0xFF", false},
+      {"damaged streamed entry", "os.urandom(3 << 20)", "data[data.find(name) + len(name) + 200000] ^= 0xFF", false},
+      {"unknown method", "b'text ' * 400",
+       "data[data.find(name) - 30 + 8] = 12\n"
+       "data[data.rfind(name) - 46 + 10] = 12",
+       false},
+      {"read-only file in the way", "b'text ' * 400", "pass", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove_all(Host(kDestination));
+    const std::string program =
+        "with zipfile.ZipFile('many.zip', 'w', zipfile.ZIP_DEFLATED) as z:\n"
+        "  for i in range(" + std::to_string(kEntries) + "):\n"
+        "    z.writestr('d%d/f%d.txt' % (i % 7, i), " + c.badContent + " if i == " + std::to_string(kBad) +
+        " else ('entry %d ' % i) * 300)\n"
+        "data = bytearray(open('many.zip', 'rb').read())\n"
+        "name = b'd" + std::to_string(kBad % 7) + "/f" + std::to_string(kBad) + ".txt'\n" + c.patch + "\n"
+        "open('many.zip', 'wb').write(data)\n";
+    ASSERT_EQ(RunPython(Work(), program), 0);
+    std::filesystem::copy_file(Work() + "/many.zip", Host(kArchive), std::filesystem::copy_options::overwrite_existing);
+    const std::string badFolder = "C:\\Apps\\Ovelstra\\d" + std::to_string(kBad % 7);
+    const std::string badPath = badFolder + "\\f" + std::to_string(kBad) + ".txt";
+    if (c.readOnlyInTheWay) {
+      std::filesystem::create_directories(Host(badFolder));
+      WriteHostFile(Host(badPath), "user's");
+      ASSERT_TRUE(SetFileAttributesA(badPath.c_str(), FILE_ATTRIBUTE_READONLY));
+    }
+    std::string errorText;
+    EXPECT_FALSE(Extract(errorText));
+    EXPECT_EQ(errorText, "TUnzipItem error code05");
+    for (int i = 0; i < kEntries; ++i) {
+      const std::string path =
+          Host("C:\\Apps\\Ovelstra\\d" + std::to_string(i % 7) + "\\f" + std::to_string(i) + ".txt");
+      if (i < kBad) {
+        std::string expected;
+        for (int n = 0; n < 300; ++n) expected += "entry " + std::to_string(i) + " ";
+        ASSERT_EQ(ReadHostFile(path), expected) << i;
+      } else if (i > kBad) {
+        ASSERT_FALSE(std::filesystem::exists(path)) << i;
+      }
+    }
+    if (c.readOnlyInTheWay) {
+      EXPECT_EQ(ReadHostFile(Host(badPath)), "user's");
+      SetFileAttributesA(badPath.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+  }
+}
+
 TEST_F(ExtractArchiveTest, ReadOnlyFileInTheWayFailsTheEntry) {
   std::filesystem::create_directories(Host(kDestination));
   WriteHostFile(Host("C:\\Apps\\Ovelstra\\config.dat"), "user's");

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "archive_fixtures.h"
 #include "support/temp_prefix.h"
 #include "zip/archive.h"
+#include "zip/read_ahead.h"
 
 namespace {
 
@@ -125,7 +127,81 @@ TEST(ZipEntryDeclarationTest, EntriesWhoseDataBeliesTheirHeadersAreRefused) {
     EXPECT_EQ(status, c.status);
     EXPECT_LE(delivered, archive->EntryAt(0).uncompressedSize);
     EXPECT_LE(largestChunk, zip::Archive::kChunkSize);
+    std::vector<std::uint8_t> whole;
+    EXPECT_EQ(archive->ReadWholeEntry(0, whole), c.status) << "read in one piece";
+    EXPECT_EQ(whole.size(), c.status == zip::ReadStatus::kOk ? archive->EntryAt(0).uncompressedSize : 0);
   }
+}
+
+// Read ahead on the helper thread, entries come out as a direct read gives them: small ones
+// inflated whole, one past the whole-entry limit streamed in pieces, a damaged one refused;
+// entries passed over are dropped, and the read-ahead starts anew for an earlier one.
+TEST(ZipReadAheadTest, GivesWhatADirectReadGives) {
+  TempDirectory dir;
+  ASSERT_EQ(RunPython(dir.path(),
+                      "with zipfile.ZipFile('a.zip', 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                      "  for i in range(40):\n"
+                      "    z.writestr('f%d' % i, bytes(b & 63 for b in os.urandom(i * 997)))\n"
+                      "  z.writestr('large', bytes(b & 15 for b in os.urandom(5 << 20)))\n"
+                      "  z.writestr('stored', b'plain', zipfile.ZIP_STORED)\n"
+                      "  z.writestr('damaged', b'd' * 5000)\n"
+                      "  z.writestr('after', b'after')\n"),
+            0);
+  std::string bytes = ReadHostFile(dir.path() + "/a.zip");
+  const std::size_t damaged = bytes.find("damaged") + 7;
+  bytes[damaged + 4] ^= 0x40;
+  auto archive = zip::Archive::OpenMemory(bytes.data(), bytes.size());
+  ASSERT_TRUE(archive);
+  auto direct = zip::Archive::OpenMemory(bytes.data(), bytes.size());
+  auto read = [](auto& reader, std::size_t index, zip::ReadStatus& status) {
+    std::string content;
+    status = reader.ReadEntry(index, [&](const std::uint8_t* data, std::size_t size) {
+      content.append(reinterpret_cast<const char*>(data), size);
+      return true;
+    });
+    return content;
+  };
+  auto ahead = std::make_unique<zip::ReadAhead>(*archive, 0);
+  for (std::size_t index = 0; index < archive->EntryCount(); index += (index == 10 ? 5 : 1)) {
+    SCOPED_TRACE(archive->EntryAt(index).name);
+    ASSERT_TRUE(ahead->Reaches(index));
+    zip::ReadStatus aheadStatus, directStatus;
+    const std::string content = read(*ahead, index, aheadStatus);
+    const bool damaged = archive->EntryAt(index).name == "damaged";
+    EXPECT_EQ(aheadStatus, damaged ? zip::ReadStatus::kCorrupt : zip::ReadStatus::kOk);
+    if (aheadStatus != zip::ReadStatus::kOk) continue;
+    EXPECT_EQ(content, read(*direct, index, directStatus));
+    EXPECT_EQ(directStatus, zip::ReadStatus::kOk);
+  }
+  EXPECT_FALSE(ahead->Reaches(3));
+  ahead.reset();
+  ahead = std::make_unique<zip::ReadAhead>(*archive, 3);
+  zip::ReadStatus status;
+  EXPECT_EQ(read(*ahead, 3, status).size(), 3u * 997);
+  EXPECT_EQ(status, zip::ReadStatus::kOk);
+}
+
+// A sink that refuses stops the entry; the next entry still comes whole.
+TEST(ZipReadAheadTest, ARefusedEntryLeavesTheNextOneWhole) {
+  TempDirectory dir;
+  ASSERT_EQ(RunPython(dir.path(),
+                      "with zipfile.ZipFile('a.zip', 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                      "  z.writestr('large', os.urandom(3 << 20))\n"
+                      "  z.writestr('next', b'next')\n"),
+            0);
+  const std::string bytes = ReadHostFile(dir.path() + "/a.zip");
+  auto archive = zip::Archive::OpenMemory(bytes.data(), bytes.size());
+  ASSERT_TRUE(archive);
+  zip::ReadAhead ahead(*archive, 0);
+  EXPECT_EQ(ahead.ReadEntry(0, [](const std::uint8_t*, std::size_t) { return false; }),
+            zip::ReadStatus::kSinkRefused);
+  std::string next;
+  EXPECT_EQ(ahead.ReadEntry(1, [&](const std::uint8_t* data, std::size_t size) {
+              next.append(reinterpret_cast<const char*>(data), size);
+              return true;
+            }),
+            zip::ReadStatus::kOk);
+  EXPECT_EQ(next, "next");
 }
 
 TEST_F(ZipArchiveTest, RefusesWhatHoldsNoCentralDirectory) {

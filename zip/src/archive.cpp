@@ -8,6 +8,7 @@
 #include "entry_decoder.h"
 #include "memory_source.h"
 #include "source_functions.h"
+#include "whole_entry_decoder.h"
 
 namespace zip {
 namespace {
@@ -85,6 +86,18 @@ ReadStatus DecodeEntryData(Source& source, std::uint64_t offset, const Entry& en
   return status == ReadStatus::kOk ? decoder.Finish() : status;
 }
 
+// The entry's data as stored, all of it.
+ReadStatus ReadStoredData(Source& source, std::uint64_t offset, const Entry& entry, std::vector<std::uint8_t>& stored) {
+  stored.resize(entry.compressedSize);
+  for (std::size_t done = 0; done < stored.size();) {
+    const std::int64_t read = source.ReadAt(offset + done, stored.data() + done, stored.size() - done);
+    if (read < 0) return ReadStatus::kSourceError;
+    if (read == 0) return ReadStatus::kCorrupt;  // the data runs past the archive's end
+    done += static_cast<std::size_t>(read);
+  }
+  return ReadStatus::kOk;
+}
+
 }  // namespace
 
 std::unique_ptr<Archive> Archive::OpenMemory(const void* data, std::size_t size) {
@@ -151,6 +164,25 @@ std::optional<std::vector<std::uint8_t>> Archive::ReadEntry(std::string_view nam
 }
 
 ReadStatus Archive::ReadEntry(std::size_t index, const Sink& sink, std::vector<std::uint8_t>* localExtraField) {
+  std::uint64_t dataOffset = 0;
+  const ReadStatus status = LocateData(index, dataOffset, localExtraField);
+  return status == ReadStatus::kOk ? DecodeEntryData(*source_, dataOffset, entries_[index], sink) : status;
+}
+
+ReadStatus Archive::ReadWholeEntry(std::size_t index, std::vector<std::uint8_t>& content,
+                                   std::vector<std::uint8_t>* localExtraField) {
+  content.clear();
+  std::uint64_t dataOffset = 0;
+  ReadStatus status = LocateData(index, dataOffset, localExtraField);
+  std::vector<std::uint8_t> stored;
+  if (status == ReadStatus::kOk) status = ReadStoredData(*source_, dataOffset, entries_[index], stored);
+  if (status != ReadStatus::kOk) return status;
+  if (!wholeDecoder_) wholeDecoder_ = std::make_unique<WholeEntryDecoder>();
+  return wholeDecoder_->Decode(entries_[index], stored, content);
+}
+
+ReadStatus Archive::LocateData(std::size_t index, std::uint64_t& dataOffset,
+                               std::vector<std::uint8_t>* localExtraField) {
   if (index >= entries_.size()) return ReadStatus::kNoSuchEntry;
   const Entry& entry = entries_[index];
   if (entry.IsEncrypted()) return ReadStatus::kEncrypted;
@@ -161,14 +193,14 @@ ReadStatus Archive::ReadEntry(std::size_t index, const Sink& sink, std::vector<s
   }
   unz64_file_pos position{positions_[index].first, positions_[index].second};
   if (unzGoToFilePos64(handle_, &position) != UNZ_OK) return ReadStatus::kCorrupt;
-  // Raw: minizip checks the local header and finds the data; the decoder inflates it
-  // itself, so that content past the declared size is refused, not cut off.
+  // Raw: minizip checks the local header and finds the data; the decoders inflate it
+  // themselves, so that content past the declared size is refused, not cut off.
   const int result = unzOpenCurrentFile2(handle_, nullptr, nullptr, 1);
   if (result != UNZ_OK) return StatusOf(result);
-  ReadStatus status = localExtraField != nullptr ? CopyLocalExtraField(handle_, *localExtraField) : ReadStatus::kOk;
-  const std::uint64_t dataOffset = unzGetCurrentFileZStreamPos64(handle_);
+  const ReadStatus status =
+      localExtraField != nullptr ? CopyLocalExtraField(handle_, *localExtraField) : ReadStatus::kOk;
+  dataOffset = unzGetCurrentFileZStreamPos64(handle_);
   unzCloseCurrentFile(handle_);
-  if (status == ReadStatus::kOk) status = DecodeEntryData(*source_, dataOffset, entry, sink);
   return status;
 }
 

@@ -26,6 +26,8 @@
 
 namespace zip {
 
+class WholeEntryDecoder;
+
 enum class ReadStatus {
   kOk,
   kNoSuchEntry,
@@ -67,16 +69,23 @@ class Archive {
   // given it receives the entry's local header extra field first.
   ReadStatus ReadEntry(std::size_t index, const Sink& sink,
                        std::vector<std::uint8_t>* localExtraField = nullptr);
+  // The whole content of entry `index` in one buffer, with the same checks, inflated
+  // faster than a stream: for entries whose two sizes fit in memory at once.
+  ReadStatus ReadWholeEntry(std::size_t index, std::vector<std::uint8_t>& content,
+                            std::vector<std::uint8_t>* localExtraField = nullptr);
 
  private:
   Archive(std::unique_ptr<Source> source, void* handle);
   bool LoadDirectory();
+  // Checks entry `index` can be read and finds where its stored data starts.
+  ReadStatus LocateData(std::size_t index, std::uint64_t& dataOffset, std::vector<std::uint8_t>* localExtraField);
 
   std::unique_ptr<Source> source_;
   void* handle_;  // minizip's unzFile
   std::vector<Entry> entries_;
   // Each entry's place in the central directory (offset, number), for random access.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> positions_;
+  std::unique_ptr<WholeEntryDecoder> wholeDecoder_;  // made on the first whole read
 };
 
 }  // namespace zip
