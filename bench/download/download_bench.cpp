@@ -1,6 +1,6 @@
 // A large file from the local primary mirror through DownloadToFile and through
 // the curl command line, alternately, in the same run. Prints the median times,
-// their ratio (the one-second wait that closes every DownloadToFile is left out)
+// their ratio (the one-second wait that closes every DownloadToFile is taken out through the waiter)
 // and the peak resident memory of a process that downloads a small and a large file.
 //
 //   download_bench [size in MiB, default 256] [rounds, default 3]
@@ -18,6 +18,7 @@
 
 #include "../measure.h"
 #include "file_download.h"
+#include "fixed_wait.h"
 #include "product_constants.h"
 #include "support/local_services.h"
 #include "support/temp_prefix.h"
@@ -25,7 +26,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr double kClosingWaitSeconds = 1.0;
 
 void WriteTestFile(const std::string& path, std::size_t mebibytes) {
   std::ofstream file(path, std::ios::binary);
@@ -40,9 +40,10 @@ void WriteTestFile(const std::string& path, std::size_t mebibytes) {
 // Child mode: one download in a fresh process; prints its transfer seconds and peak memory.
 int DownloadOnce(const char* url, const char* target) {
   std::string errorText;
+  fixed_wait::ReplaceWaiter([](fixed_wait::Reason, DWORD) {});
   const auto start = Clock::now();
   const int result = DownloadToFile(url, target, errorText);
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count() - kClosingWaitSeconds;
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   std::printf("%.4f %ld\n", seconds, bench::PeakResidentKiB());
   return result == 0 ? 0 : 1;
 }

@@ -4,7 +4,7 @@
 // check, clearing of the previous tree, extraction) in a fresh process, and
 // curl + minisign -V + rm -rf + bsdtar -x do the same in the same run,
 // alternately. Prints the median times, their ratio (the one-second wait that
-// closes every download is left out) and the run's peak resident memory per
+// closes every download is taken out through the waiter) and the run's peak resident memory per
 // archive size.
 //
 //   extract_pipeline_bench [rounds, default 3] [MiB ..., default 256 1024]
@@ -22,6 +22,7 @@
 #include "../measure.h"
 #include "../tool_chain.h"
 #include "../version_answer.h"
+#include "fixed_wait.h"
 #include "install.h"
 #include "product_constants.h"
 #include "support/archive_signing.h"
@@ -35,7 +36,6 @@ using Clock = std::chrono::steady_clock;
 using testing_support::LocalServices;
 using testing_support::SignWithLocalKey;
 
-constexpr double kClosingWaitSeconds = 1.0;
 constexpr char kProductDirectory[] = "C:\\Apps\\Ovelstra";
 
 // The archive at `archive`, made from a tree of about `mebibytes` MiB.
@@ -66,6 +66,7 @@ double SecondsBetween(Clock::time_point from, Clock::time_point to) {
 // Child mode: one install run; prints its stages (status 2 to 3, 3 to 4) and its peak memory.
 int RunOnce() {
   Clock::time_point urlSettled, cleared, installed;
+  fixed_wait::ReplaceWaiter([](fixed_wait::Reason, DWORD) {});
   Install& install = Install::Instance();
   install.SetProgressCallback([](int, const std::string&) {});
   install.SetStatusCallback([&](InstallStatus status) {
@@ -74,7 +75,7 @@ int RunOnce() {
     if (status == InstallStatus::CreatingShortcut) installed = Clock::now();
   });
   if (!install.Run(kProductDirectory)) return 1;
-  std::printf("%.4f %.4f %ld\n", SecondsBetween(urlSettled, cleared) - kClosingWaitSeconds,
+  std::printf("%.4f %.4f %ld\n", SecondsBetween(urlSettled, cleared),
               SecondsBetween(cleared, installed), bench::PeakResidentKiB());
   return 0;
 }

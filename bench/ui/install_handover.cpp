@@ -1,8 +1,8 @@
 // A full-speed local install through the real wizard window: how many times the
 // worker handed reports over to the user-interface thread, and the longest time the
 // user-interface thread spent on one message meanwhile, against their goals; and the
-// whole run (version query to end report, its fixed waits left out: the second that
-// closes every download and the half second that ends the registration) against the public tools doing the same work before and after it.
+// whole run (version query to end report, its fixed waits taken out through the waiter:
+// the second that closes every download and the half second that ends the registration) against the public tools doing the same work before and after it.
 //   tests/support/xvfb_session.sh bench_ui_install_handover <folder holding ovelstra.zip and ovelstra.zip.minisig>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include "../measure.h"
 #include "../tool_chain.h"
 #include "../version_answer.h"
+#include "fixed_wait.h"
 #include "install.h"
 #include "main_frame.h"
 #include "product_constants.h"
@@ -29,7 +30,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kHandoverGoal = 100;
 constexpr double kStallGoalMs = 16.0;
-constexpr double kFixedWaitsSeconds = 1.0 + 0.5;
 constexpr double kWholeRunGoal = 0.75;
 
 bool RunEnded(wizard::MainFrame& frame) {
@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const testing_support::TempPrefix prefix;
+  fixed_wait::ReplaceWaiter([](fixed_wait::Reason, DWORD) {});
   testing_support::LocalServices services(bench::VersionAnswerNamingPrimaryMirror());
   if (!services.ready()) {
     std::fprintf(stderr, "the local services did not start\n");
@@ -118,7 +119,7 @@ int main(int argc, char** argv) {
 
   const std::string ending = finished ? std::string("on the finish page") : "with \"" + outcome + "\"";
   std::printf("install through the wizard: %.1f s, ends %s\n", seconds, ending.c_str());
-  const double tools = (toolsBefore + toolsAfter) / 2, ours = wholeRunSeconds - kFixedWaitsSeconds;
+  const double tools = (toolsBefore + toolsAfter) / 2, ours = wholeRunSeconds;
   std::printf("whole run without its fixed waits: %.3f s, tools %.3f s, ratio %.3f (goal: <= %.2f)\n", ours, tools,
               ours / tools, kWholeRunGoal);
   std::printf("peak resident memory of the wizard: %.1f MiB\n", bench::PeakResidentKiB() / 1024.0);
