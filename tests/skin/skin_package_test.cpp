@@ -134,15 +134,19 @@ struct StoredImage {
   int height;
 };
 
-// Every image above and its companion for displays of scale 2, "<name>@2x.<ext>",
-// with twice the pixels in each direction.
+// The soft page backgrounds are scaled up smoothly on displays of scale 2.
+const std::set<std::string> kWithoutCompanion = {"install_bk.png", "finish_bk.png"};
+
+// Every image above and, but for those, its companion for displays of scale 2,
+// "<name>@2x.<ext>", with twice the pixels in each direction.
 std::vector<StoredImage> every_image() {
   std::vector<StoredImage> images;
   for (const Image& image : kImages) {
     const std::string name = image.name;
     const std::size_t dot = name.rfind('.');
     images.push_back({name, image.width, image.height});
-    images.push_back({name.substr(0, dot) + "@2x" + name.substr(dot), image.width * 2, image.height * 2});
+    if (kWithoutCompanion.count(name) == 0)
+      images.push_back({name.substr(0, dot) + "@2x" + name.substr(dot), image.width * 2, image.height * 2});
   }
   return images;
 }
@@ -162,7 +166,7 @@ TEST(SkinPackage, IsOneFlatDeflatedArchiveOfExactlyTheNamedFiles) {
     EXPECT_FALSE(entry.bytes.empty()) << entry.name;
   }
   EXPECT_EQ(stored, expected);
-  EXPECT_EQ(stored.size(), 107u);
+  EXPECT_EQ(stored.size(), 105u);
 }
 
 TEST(SkinPackage, ImagesDecodeInTheirFormatAtTheirStatedSizes) {

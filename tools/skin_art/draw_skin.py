@@ -1,8 +1,11 @@
 #!/usr/bin/python3
 """Draws every image of the skin package into skin/images and the program icon into ui/resources.
 
-Each image also gets a companion with twice the pixels in each direction, "<name>@2x.<ext>",
-drawn from the same shapes for displays of scale 2; the toolkit picks it there.
+Each image but the two soft page backgrounds also gets a companion with twice the pixels in each
+direction, "<name>@2x.<ext>", drawn from the same shapes for displays of scale 2; the toolkit picks
+it there and scales the two backgrounds smoothly. Companions are stored as small as they go
+(lossless PNG at the highest compression, JPEG at a quality whose artefacts the finer pixels hide),
+because the installer carries them and is downloaded first.
 
 Run it again after changing the artwork; its output is committed next to it.
 """
@@ -505,12 +508,25 @@ def images():
     }
 
 
+# Gradients with faint lines and no text: scaled up smoothly they look the same, and their
+# companions would be half of the installer's size.
+WITHOUT_COMPANION = {"install_bk.png", "finish_bk.png"}
+
+
 def save(name, surface):
     path = IMAGES / name
     if name.endswith(".jpg"):
         to_pil(surface).convert("RGB").save(path, "JPEG", quality=92, optimize=True)
     else:
         surface.write_to_png(str(path))
+
+
+def save_companion(name, surface):
+    path = IMAGES / double_density_name(name)
+    if name.endswith(".jpg"):
+        to_pil(surface).convert("RGB").save(path, "JPEG", quality=85, optimize=True)
+    else:
+        to_pil(surface).save(path, "PNG", optimize=True)
 
 
 def save_icon(surface):
@@ -539,7 +555,8 @@ def main():
     save_icon(logo(128, 6))
     shapes.density = 2
     for name, draw in images().items():
-        save(double_density_name(name), draw())
+        if name not in WITHOUT_COMPANION:
+            save_companion(name, draw())
 
 
 if __name__ == "__main__":
