@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
   double longestMs = 0;
   UINT longestMessage = 0;
   double longestHandoverMs = 0;
+  int overGoal = 0;
   MSG message;
   while (!RunEnded(*frame) && GetMessageA(&message, nullptr, 0, 0) > 0) {
     if (message.message == wizard::kReportsHandedOver) ++handovers;
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
     TranslateMessage(&message);
     DispatchMessageA(&message);
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - before).count();
+    if (ms > kStallGoalMs) ++overGoal;
     if (ms > longestMs) {
       longestMs = ms;
       longestMessage = message.message;
@@ -85,6 +87,7 @@ int main(int argc, char** argv) {
               kHandoverGoal, handovers / static_cast<double>(kHandoverGoal));
   std::printf("longest user-interface message: %.1f ms (message 0x%04X), ratio to the goal of %.0f ms: %.2f\n",
               longestMs, longestMessage, kStallGoalMs, longestMs / kStallGoalMs);
+  std::printf("user-interface messages over %.0f ms: %d\n", kStallGoalMs, overGoal);
   std::printf("longest drain of handed-over reports: %.1f ms, ratio to the goal: %.2f\n", longestHandoverMs,
               longestHandoverMs / kStallGoalMs);
   return 0;

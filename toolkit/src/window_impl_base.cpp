@@ -38,6 +38,10 @@ class WindowImplBase::Host : public ContentHost {
   void InvalidateContent() override {
     if (window_.GetHWND()) InvalidateRect(window_.GetHWND(), nullptr, FALSE);
   }
+  void InvalidateContentPart(const Rect& part) override {
+    RECT rect{part.left, part.top, part.right, part.bottom};
+    if (window_.GetHWND()) InvalidateRect(window_.GetHWND(), &rect, FALSE);
+  }
   void ContentLaidOut() override { window_.SyncChildWindows(); }
 
  private:
@@ -177,6 +181,19 @@ void WindowImplBase::HandlePaint() {
   HDC dc = BeginPaint(hwnd, &paint);
   RECT client{};
   GetClientRect(hwnd, &client);
+  // Only the invalid part is painted again: a progress step costs its bar, not the window.
+  RECT part{};
+  if (!IntersectRect(&part, &paint.rcPaint, &client)) part = client;
+  PresentPart(dc, client, part);
+  EndPaint(hwnd, &paint);
+  // Child windows wait for the first frame: it is on the screen sooner.
+  if (!painted_) {
+    painted_ = true;
+    SyncChildWindows();
+  }
+}
+
+void WindowImplBase::PresentPart(HDC dc, const RECT& client, const RECT& part) {
   int width = client.right - client.left;
   int height = client.bottom - client.top;
   BITMAPINFO info{};
@@ -192,23 +209,18 @@ void WindowImplBase::HandlePaint() {
     cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(bits),
                                                                    CAIRO_FORMAT_ARGB32, width, height, width * 4);
     cairo_t* cr = cairo_create(surface);
-    content_.Paint(cr);
+    content_.PaintPart(cr, Rect{part.left, part.top, part.right, part.bottom});
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
     HDC memory = CreateCompatibleDC(dc);
     HGDIOBJ previous = SelectObject(memory, bitmap);
-    BitBlt(dc, 0, 0, width, height, memory, 0, 0, SRCCOPY);
+    BitBlt(dc, part.left, part.top, part.right - part.left, part.bottom - part.top, memory, part.left, part.top,
+           SRCCOPY);
     SelectObject(memory, previous);
     DeleteDC(memory);
   }
   if (bitmap) DeleteObject(bitmap);
-  EndPaint(hwnd, &paint);
-  // Child windows wait for the first frame: it is on the screen sooner.
-  if (!painted_) {
-    painted_ = true;
-    SyncChildWindows();
-  }
 }
 
 void WindowImplBase::SyncChildWindows() {

@@ -31,6 +31,7 @@ class ContentHost {
  public:
   virtual ~ContentHost() = default;
   virtual void InvalidateContent() = 0;
+  virtual void InvalidateContentPart(const Rect& part) = 0;
   // The controls have new places: native child windows follow them.
   virtual void ContentLaidOut() = 0;
 };
@@ -72,6 +73,9 @@ class WindowContent {
 
   // Paints everything into `cr`, whose origin is the window's top-left corner.
   void Paint(cairo_t* cr);
+  // Paints what shows in `part` (window coordinates), drawing every control that reaches into
+  // it whole, so that those pixels come out exactly as in a painting of everything.
+  void PaintPart(cairo_t* cr, const Rect& part);
 
   void AddNotifier(INotifyUI* notifier);
   void RemoveNotifier(INotifyUI* notifier);
@@ -91,8 +95,9 @@ class WindowContent {
   bool ActivateFocused();
   Control* Focused() const { return focused_; }
 
-  // Called by controls.
+  // Called by controls: everything, or one part in window coordinates.
   void Invalidate();
+  void InvalidatePart(const Rect& part);
   void NeedLayout();
   // A control is going away: forget every pointer to it.
   void Forget(const Control* control);

@@ -78,6 +78,8 @@ class WindowImplBase : public CWindowWnd,
   LRESULT OnCreate();
   bool LoadPackageFromResource();
   void HandlePaint();
+  // Paints what shows in the content's `part` (client coordinates) and copies that part to the window.
+  void PresentPart(HDC dc, const RECT& client, const RECT& part);
   void SyncChildWindows();
   LRESULT HandleMouse(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
   LRESULT HitTest(LPARAM lParam);
