@@ -50,6 +50,10 @@ bool LooksPainted(Display* x, Window window) {
   return varied;
 }
 
+// A window may go away between finding it and reading it; that read then finds nothing
+// instead of ending the benchmark.
+int IgnoreVanishedWindow(Display*, XErrorEvent*) { return 0; }
+
 // The newest mapped top-level window of the wizard's size, or none.
 Window FindMappedWindow(Display* x) {
   Window root = DefaultRootWindow(x), parent, *children = nullptr;
@@ -113,6 +117,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot open the display; run under tests/support/xvfb_session.sh\n");
     return 1;
   }
+  XSetErrorHandler(IgnoreVanishedWindow);
   std::vector<double> wizard, bare, wizardPeak, barePeak;
   bool failed = false;
   // One unmeasured start of each fills the font and icon caches.
