@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,7 @@ constexpr int kHeight = 415;
 struct Measurement {
   double seconds = -1;
   long peakKiB = 0;
+  double cpuSeconds = 0;  // user and system time of the process until it was stopped
 };
 
 bool LooksPainted(Display* x, Window window) {
@@ -94,6 +96,8 @@ Measurement MeasureOnce(Display* x, const std::string& program) {
   rusage usage{};
   wait4(pid, &status, 0, &usage);
   measurement.peakKiB = usage.ru_maxrss;
+  measurement.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   // The next start must not find this window still on the screen.
   while (FindMappedWindow(x) && Clock::now() < deadline + std::chrono::seconds(5)) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -118,7 +122,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   XSetErrorHandler(IgnoreVanishedWindow);
-  std::vector<double> wizard, bare, wizardPeak, barePeak;
+  std::vector<double> wizard, bare, wizardPeak, barePeak, wizardCpu, bareCpu;
   bool failed = false;
   // One unmeasured start of each fills the font and icon caches.
   MeasureOnce(x, argv[1]);
@@ -138,6 +142,8 @@ int main(int argc, char** argv) {
     bare.push_back(b.seconds);
     wizardPeak.push_back(static_cast<double>(w.peakKiB));
     barePeak.push_back(static_cast<double>(b.peakKiB));
+    wizardCpu.push_back(w.cpuSeconds);
+    bareCpu.push_back(b.cpuSeconds);
   }
   XCloseDisplay(x);
   std::filesystem::remove_all(prefix);
@@ -148,6 +154,13 @@ int main(int argc, char** argv) {
   const double w = bench::Median(wizard), b = bench::Median(bare);
   std::printf("first frame, median of %d: wizard %.3f s, bare GTK window %.3f s, ratio %.2f (goal <= 1.2)\n", runs,
               w, b, w / b);
+  // The fastest start of each is the one least disturbed by other work on a busy machine.
+  const double wf = *std::min_element(wizard.begin(), wizard.end()), bf = *std::min_element(bare.begin(), bare.end());
+  std::printf("first frame, fastest: wizard %.3f s, bare GTK window %.3f s, ratio %.2f\n", wf, bf, wf / bf);
+  // Processor time is what other work on the machine disturbs least.
+  const double wc = bench::Median(wizardCpu), bc = bench::Median(bareCpu);
+  std::printf("processor time to the first frame, median: wizard %.3f s, bare GTK window %.3f s, ratio %.2f\n", wc, bc,
+              wc / bc);
   const double wm = bench::Median(wizardPeak), bm = bench::Median(barePeak);
   std::printf("peak memory, median: wizard %.0f KiB, bare GTK window %.0f KiB, ratio %.2f\n", wm, bm, wm / bm);
   return 0;

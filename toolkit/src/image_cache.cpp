@@ -81,13 +81,6 @@ Surface Load(std::string_view file) {
 
 }  // namespace
 
-void PrepareImageDecoding() {
-  if (GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr)) {
-    gdk_pixbuf_loader_close(loader, nullptr);
-    g_object_unref(loader);
-  }
-}
-
 cairo_surface_t* FindImage(std::string_view file) {
   std::string key = ToLower(file);
   auto found = Cache().find(key);

@@ -12,7 +12,4 @@ namespace toolkit {
 // The image, owned by the cache, or null when it cannot be loaded.
 cairo_surface_t* FindImage(std::string_view file);
 
-// Loads the PNG decoder, which the first image would otherwise wait for; safe from any thread.
-void PrepareImageDecoding();
-
 }  // namespace toolkit

@@ -30,12 +30,10 @@ class FontTable {
 // The process-wide table that fonts marked shared go into.
 FontTable& SharedFonts();
 
-// Starts making "Microsoft YaHei" resolve to the font installed for it, opening
-// that font in a pango font map and loading the image decoder, on a helper
-// thread, so that the work overlaps the window's creation.
+// Starts making "Microsoft YaHei" resolve to the font installed for it, on a
+// helper thread, so that the work overlaps the window's creation.
 void StartLoadingFonts();
-// Waits until that is done and makes that font map the calling thread's default;
-// called before the first text is laid out.
+// Waits until that is done; called before the first text is laid out.
 void LoadFontAliases();
 
 }  // namespace toolkit
