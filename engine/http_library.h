@@ -1,11 +1,11 @@
 // libcurl's global state. libcurl counts set-ups and cleans up with the last holder, so
-// the program's start-up and the engine may each hold it.
+// several holders may share it.
 #pragma once
 
 namespace engine {
 
 // Sets up libcurl with all features (TLS and, on Windows, the socket layer) for as long
-// as it lives. The program's start-up holds one from before its first window to exit.
+// as it lives.
 class HttpLibraryGlobalState {
  public:
   HttpLibraryGlobalState();
@@ -14,8 +14,8 @@ class HttpLibraryGlobalState {
   HttpLibraryGlobalState& operator=(const HttpLibraryGlobalState&) = delete;
 };
 
-// Every transfer calls this first, so a user of the engine without the program's start-up
-// (tests, tools) is set up too: once, safely from any thread, held until exit.
+// Every transfer calls this first: set up once, safely from any thread (libcurl's build is
+// thread-safe), and held until exit. The first frame so never waits for TLS set-up.
 void EnsureHttpLibraryReady();
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,7 @@ const int kHeight = 415 * DisplayScale();
 struct Measurement {
   double seconds = -1;
   long peakKiB = 0;
+  double cpuSeconds = 0;  // user and system time of the process until it was stopped
 };
 
 bool LooksPainted(Display* x, Window window) {
@@ -57,6 +59,10 @@ bool LooksPainted(Display* x, Window window) {
   XDestroyImage(image);
   return varied;
 }
+
+// A window may go away between finding it and reading it; that read then finds nothing
+// instead of ending the benchmark.
+int IgnoreVanishedWindow(Display*, XErrorEvent*) { return 0; }
 
 // The newest mapped top-level window of the wizard's size, or none.
 Window FindMappedWindow(Display* x) {
@@ -98,6 +104,8 @@ Measurement MeasureOnce(Display* x, const std::string& program) {
   rusage usage{};
   wait4(pid, &status, 0, &usage);
   measurement.peakKiB = usage.ru_maxrss;
+  measurement.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   // The next start must not find this window still on the screen.
   while (FindMappedWindow(x) && Clock::now() < deadline + std::chrono::seconds(5)) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -121,7 +129,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot open the display; run under tests/support/xvfb_session.sh\n");
     return 1;
   }
-  std::vector<double> wizard, bare, wizardPeak, barePeak;
+  XSetErrorHandler(IgnoreVanishedWindow);
+  std::vector<double> wizard, bare, wizardPeak, barePeak, wizardCpu, bareCpu;
   bool failed = false;
   // One unmeasured start of each fills the font and icon caches.
   MeasureOnce(x, argv[1]);
@@ -141,6 +150,8 @@ int main(int argc, char** argv) {
     bare.push_back(b.seconds);
     wizardPeak.push_back(static_cast<double>(w.peakKiB));
     barePeak.push_back(static_cast<double>(b.peakKiB));
+    wizardCpu.push_back(w.cpuSeconds);
+    bareCpu.push_back(b.cpuSeconds);
   }
   XCloseDisplay(x);
   std::filesystem::remove_all(prefix);
@@ -151,6 +162,13 @@ int main(int argc, char** argv) {
   const double w = bench::Median(wizard), b = bench::Median(bare);
   std::printf("first frame, median of %d: wizard %.3f s, bare GTK window %.3f s, ratio %.2f (goal <= 1.2)\n", runs,
               w, b, w / b);
+  // The fastest start of each is the one least disturbed by other work on a busy machine.
+  const double wf = *std::min_element(wizard.begin(), wizard.end()), bf = *std::min_element(bare.begin(), bare.end());
+  std::printf("first frame, fastest: wizard %.3f s, bare GTK window %.3f s, ratio %.2f\n", wf, bf, wf / bf);
+  // Processor time is what other work on the machine disturbs least.
+  const double wc = bench::Median(wizardCpu), bc = bench::Median(bareCpu);
+  std::printf("processor time to the first frame, median: wizard %.3f s, bare GTK window %.3f s, ratio %.2f\n", wc, bc,
+              wc / bc);
   const double wm = bench::Median(wizardPeak), bm = bench::Median(barePeak);
   std::printf("peak memory, median: wizard %.0f KiB, bare GTK window %.0f KiB, ratio %.2f\n", wm, bm, wm / bm);
   return 0;

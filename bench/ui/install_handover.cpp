@@ -1,9 +1,14 @@
 // A full-speed local install through the real wizard window: how many times the
 // worker handed reports over to the user-interface thread, and the longest time the
-// user-interface thread spent on one message meanwhile, against their goals; and the
-// whole run (version query to end report, its fixed waits taken out through the waiter:
-// the second that closes every download and the half second that ends the registration) against the public tools doing the same work before and after it.
+// user-interface thread spent on one message meanwhile (from the click on a painted
+// window), against their goals; and the whole run (version query to end report, its
+// fixed waits taken out through the waiter: the second that closes every download and
+// the half second that ends the registration) against the public tools doing the same
+// work before and after it.
 //   tests/support/xvfb_session.sh bench_ui_install_handover <folder holding ovelstra.zip and ovelstra.zip.minisig>
+#include <time.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -31,6 +36,14 @@ using Clock = std::chrono::steady_clock;
 constexpr int kHandoverGoal = 100;
 constexpr double kStallGoalMs = 16.0;
 constexpr double kWholeRunGoal = 0.75;
+
+// Time this thread has run on a processor: a message that takes long on the clock but
+// short here waited for a processor (or a lock) rather than worked.
+double ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
 
 bool RunEnded(wizard::MainFrame& frame) {
   auto* tabs = dynamic_cast<toolkit::TabLayout*>(frame.FindControl("wizard_setup_tab"));
@@ -84,6 +97,12 @@ int main(int argc, char** argv) {
   if (!window) return 1;
   ShowWindow(window, SW_SHOW);
   frame->FindControl("edit_dir")->SetText("C:\\Program Files (x86)");
+  // A user clicks on a window already on the screen: its first frame is not part of the install.
+  MSG message;
+  while (GetUpdateRect(window, nullptr, FALSE) && GetMessageA(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
   const auto start = Clock::now();
   frame->StartInstall();
 
@@ -91,13 +110,17 @@ int main(int argc, char** argv) {
   double longestMs = 0;
   UINT longestMessage = 0;
   double longestHandoverMs = 0;
-  MSG message;
+  int overGoal = 0;
+  double longestCpuMs = 0;
   while (!RunEnded(*frame) && GetMessageA(&message, nullptr, 0, 0) > 0) {
     if (message.message == wizard::kReportsHandedOver) ++handovers;
     const auto before = Clock::now();
+    const double cpuBefore = ThreadCpuMs();
     TranslateMessage(&message);
     DispatchMessageA(&message);
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - before).count();
+    longestCpuMs = std::max(longestCpuMs, ThreadCpuMs() - cpuBefore);
+    if (ms > kStallGoalMs) ++overGoal;
     if (ms > longestMs) {
       longestMs = ms;
       longestMessage = message.message;
@@ -127,6 +150,8 @@ int main(int argc, char** argv) {
               kHandoverGoal, handovers / static_cast<double>(kHandoverGoal));
   std::printf("longest user-interface message: %.1f ms (message 0x%04X), ratio to the goal of %.0f ms: %.2f\n",
               longestMs, longestMessage, kStallGoalMs, longestMs / kStallGoalMs);
+  std::printf("user-interface messages over %.0f ms: %d; most processor time one message used: %.1f ms\n",
+              kStallGoalMs, overGoal, longestCpuMs);
   std::printf("longest drain of handed-over reports: %.1f ms, ratio to the goal: %.2f\n", longestHandoverMs,
               longestHandoverMs / kStallGoalMs);
   return 0;

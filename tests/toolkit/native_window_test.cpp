@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -90,6 +91,36 @@ RECT WindowRect(HWND hwnd) {
 }
 
 int Shell(const std::string& command) { return std::system(command.c_str()); }
+
+// The client area's pixels: what the window shows (`hwnd`), or a whole painting of `content`.
+std::vector<std::uint32_t> ShownPixels(HWND hwnd, int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  HDC windowDc = GetDC(hwnd);
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC memory = CreateCompatibleDC(windowDc);
+  HGDIOBJ previous = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, windowDc, 0, 0, SRCCOPY);
+  const auto* first = static_cast<const std::uint32_t*>(bits);
+  std::vector<std::uint32_t> pixels(first, first + static_cast<std::size_t>(width) * height);
+  SelectObject(memory, previous);
+  DeleteDC(memory);
+  DeleteObject(bitmap);
+  ReleaseDC(hwnd, windowDc);
+  return pixels;
+}
+
+std::vector<std::uint32_t> PaintedPixels(toolkit::WindowContent& content, int width, int height) {
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+                                                                 CAIRO_FORMAT_ARGB32, width, height, width * 4);
+  cairo_t* cr = cairo_create(surface);
+  content.Paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  return pixels;
+}
 
 void ClickAt(int x, int y) { Shell("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1"); }
 
@@ -196,6 +227,30 @@ TEST_F(NativeWindow, ASmallWindowTakesItsLayoutSizeAndAnswersClicksAndEscape) {
   PostMessageA(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_TRUE(window.RunUntil([&] { return window.finished; }));
   EXPECT_EQ(window.closeResult, static_cast<WPARAM>(IDCANCEL));
+}
+
+TEST_F(NativeWindow, AChangedControlIsPaintedAloneAndTheWindowStillMatchesAWholePainting) {
+  TestWindow window("install.xml", toolkit::ResourceKind::kExecutableResource);
+  HWND hwnd = window.Create(nullptr, "OvelstraSetup", kWizardStyle, 0, 0, 0, 0, 0);
+  ASSERT_NE(hwnd, nullptr);
+  window.ShowWindow(true);
+  auto painted = [&] { return GetUpdateRect(hwnd, nullptr, FALSE) == FALSE; };
+  ASSERT_TRUE(window.RunUntil(painted));
+
+  toolkit::Control* close = window.FindControl("btn_close");
+  ASSERT_NE(close, nullptr);
+  close->SetText("x");
+  RECT update{};
+  ASSERT_TRUE(GetUpdateRect(hwnd, &update, FALSE));
+  const toolkit::Rect& place = close->GetPos();
+  const RECT expected{place.left, place.top, place.right, place.bottom};
+  EXPECT_TRUE(EqualRect(&expected, &update))
+      << update.left << "," << update.top << "," << update.right << "," << update.bottom;
+  ASSERT_TRUE(window.RunUntil(painted));
+  EXPECT_EQ(ShownPixels(hwnd, 656, 415), PaintedPixels(window.Content(), 656, 415));
+
+  DestroyWindow(hwnd);
+  window.RunUntil([&] { return window.finished; });
 }
 
 TEST_F(NativeWindow, MinimiseSendsTheSystemCommand) {

@@ -195,7 +195,7 @@ Control* Container::FindControlByName(std::string_view name) {
 }
 
 void Container::Paint(Painter& painter) {
-  if (!IsVisible() || pos_.IsEmpty()) return;
+  if (!IsVisible() || pos_.IsEmpty() || !painter.Touches(pos_)) return;
   painter.PushClip(pos_);
   PaintBackground(painter);
   PaintStateImages(painter);

@@ -138,7 +138,7 @@ Control* Control::FindControlByName(std::string_view name) {
 }
 
 void Control::Paint(Painter& painter) {
-  if (!visible_ || pos_.IsEmpty()) return;
+  if (!visible_ || pos_.IsEmpty() || !painter.Touches(pos_)) return;
   painter.PushClip(pos_);
   PaintBackground(painter);
   PaintStateImages(painter);
@@ -164,8 +164,9 @@ void Control::PaintBorder(Painter& painter) {
   if (borderSize_ != Rect{}) painter.DrawBorder(pos_, borderSize_, borderColor_);
 }
 
+// A control draws inside its own place only, so only that part is painted again.
 void Control::Invalidate() {
-  if (window_) window_->Invalidate();
+  if (window_) window_->InvalidatePart(pos_);
 }
 
 void Control::AccessibleChanged(DWORD event) {

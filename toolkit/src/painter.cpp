@@ -78,7 +78,10 @@ PangoFontDescription* MakeFont(const FontSpec& font) {
 
 }  // namespace
 
-Painter::Painter(cairo_t* cr, const WindowContent& content) : cr_(cr), content_(content) { LoadFontAliases(); }
+Painter::Painter(cairo_t* cr, const WindowContent& content, const Rect& area)
+    : cr_(cr), content_(content), area_(area) {
+  LoadFontAliases();
+}
 
 void Painter::PushClip(const Rect& rect) {
   cairo_save(cr_);
@@ -87,6 +90,10 @@ void Painter::PushClip(const Rect& rect) {
 }
 
 void Painter::PopClip() { cairo_restore(cr_); }
+
+bool Painter::Touches(const Rect& rect) const {
+  return rect.left < area_.right && rect.right > area_.left && rect.top < area_.bottom && rect.bottom > area_.top;
+}
 
 void Painter::FillRect(const Rect& rect, std::uint32_t argb) {
   if ((argb >> 24) == 0 || rect.IsEmpty()) return;

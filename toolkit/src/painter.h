@@ -27,13 +27,16 @@ struct TextStyle {
 
 class Painter {
  public:
-  Painter(cairo_t* cr, const WindowContent& content);
+  // Controls that lie wholly outside `area` are left out: nothing of them would be shown.
+  Painter(cairo_t* cr, const WindowContent& content, const Rect& area);
 
   const WindowContent& Content() const { return content_; }
 
   // Restricts drawing to `rect` until the matching PopClip.
   void PushClip(const Rect& rect);
   void PopClip();
+  // Whether any of `rect` lies inside the area being painted.
+  bool Touches(const Rect& rect) const;
 
   void FillRect(const Rect& rect, std::uint32_t argb);
   // Border lines inside `rect`, `widths` thick on each edge.
@@ -46,6 +49,7 @@ class Painter {
  private:
   cairo_t* cr_;
   const WindowContent& content_;
+  Rect area_;
 };
 
 // Pango markup for a text with the toolkit's inline tags; everything else escaped.

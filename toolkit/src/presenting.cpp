@@ -6,7 +6,7 @@
 
 namespace toolkit {
 
-void PresentContent(HWND hwnd, HDC dc, WindowContent& content) {
+void PresentContent(HWND hwnd, HDC dc, WindowContent& content, const RECT& part) {
   RECT client{};
   GetClientRect(hwnd, &client);
   const int width = client.right - client.left;
@@ -21,7 +21,7 @@ void PresentContent(HWND hwnd, HDC dc, WindowContent& content) {
                                                                  pixelsWide * 4);
   cairo_surface_set_device_scale(surface, scale, scale);
   cairo_t* cr = cairo_create(surface);
-  content.Paint(cr);
+  content.PaintPart(cr, Rect{part.left, part.top, part.right, part.bottom});
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   cairo_surface_destroy(surface);
@@ -32,7 +32,10 @@ void PresentContent(HWND hwnd, HDC dc, WindowContent& content) {
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  StretchDIBits(dc, 0, 0, width, height, 0, 0, pixelsWide, pixelsHigh, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+  const int partWide = part.right - part.left;
+  const int partHigh = part.bottom - part.top;
+  StretchDIBits(dc, part.left, part.top, partWide, partHigh, part.left * scale, part.top * scale, partWide * scale,
+                partHigh * scale, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY);
 }
 
 }  // namespace toolkit

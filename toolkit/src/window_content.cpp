@@ -101,9 +101,11 @@ bool WindowContent::IsCaptionAt(int x, int y) const {
   return kind != "Button" && kind != "Option" && kind != "Text";
 }
 
-void WindowContent::Paint(cairo_t* cr) {
+void WindowContent::Paint(cairo_t* cr) { PaintPart(cr, Rect{0, 0, size_.cx, size_.cy}); }
+
+void WindowContent::PaintPart(cairo_t* cr, const Rect& part) {
   if (!root_) return;
-  Painter painter(cr, *this);
+  Painter painter(cr, *this, part);
   root_->Paint(painter);
   PaintFocusRing(cr);
 }
@@ -243,6 +245,10 @@ bool WindowContent::DoDefaultAction(LONG accessibleId) {
 
 void WindowContent::Invalidate() {
   if (host_) host_->InvalidateContent();
+}
+
+void WindowContent::InvalidatePart(const Rect& part) {
+  if (host_ && !part.IsEmpty()) host_->InvalidateContentPart(part);
 }
 
 void WindowContent::NeedLayout() {

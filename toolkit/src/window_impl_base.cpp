@@ -32,6 +32,10 @@ class WindowImplBase::Host : public ContentHost {
   void InvalidateContent() override {
     if (window_.GetHWND()) InvalidateRect(window_.GetHWND(), nullptr, FALSE);
   }
+  void InvalidateContentPart(const Rect& part) override {
+    RECT rect{part.left, part.top, part.right, part.bottom};
+    if (window_.GetHWND()) InvalidateRect(window_.GetHWND(), &rect, FALSE);
+  }
   void ContentLaidOut() override {
     window_.SyncChildWindows();
     AccessibleChanged(EVENT_OBJECT_REORDER, CHILDID_SELF);
@@ -197,7 +201,12 @@ void WindowImplBase::HandlePaint() {
   HWND hwnd = GetHWND();
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(hwnd, &paint);
-  PresentContent(hwnd, dc, content_);
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  // Only the invalid part is painted again: a progress step costs its bar, not the window.
+  RECT part{};
+  if (!IntersectRect(&part, &paint.rcPaint, &client)) part = client;
+  PresentContent(hwnd, dc, content_, part);
   EndPaint(hwnd, &paint);
   // Child windows wait for the first frame: it is on the screen sooner.
   if (!painted_) {

@@ -33,6 +33,7 @@ class ContentHost {
  public:
   virtual ~ContentHost() = default;
   virtual void InvalidateContent() = 0;
+  virtual void InvalidateContentPart(const Rect& part) = 0;
   // The controls have new places: native child windows follow them.
   virtual void ContentLaidOut() = 0;
   // The keyboard focus moved to `control` (null: to no control).
@@ -78,6 +79,9 @@ class WindowContent {
 
   // Paints everything into `cr`, whose origin is the window's top-left corner.
   void Paint(cairo_t* cr);
+  // Paints what shows in `part` (window coordinates), drawing every control that reaches into
+  // it whole, so that those pixels come out exactly as in a painting of everything.
+  void PaintPart(cairo_t* cr, const Rect& part);
 
   void AddNotifier(INotifyUI* notifier);
   void RemoveNotifier(INotifyUI* notifier);
@@ -108,8 +112,9 @@ class WindowContent {
   // or cannot act now.
   bool DoDefaultAction(LONG accessibleId);
 
-  // Called by controls.
+  // Called by controls: everything, or one part in window coordinates.
   void Invalidate();
+  void InvalidatePart(const Rect& part);
   void NeedLayout();
   void AccessibleChanged(DWORD event, const Control* control);
   // A control is going away: forget every pointer to it.
