@@ -1,6 +1,5 @@
 # The installer is downloaded before anything else, so its own code is built for size. Its
-# time goes into libcurl, OpenSSL, zlib, libdeflate, cairo and the disk, not into this glue;
-# the engine, which drives the extraction loop, keeps the build type's optimisation.
+# time goes into libcurl, OpenSSL, zlib, libdeflate, cairo and the disk, not into this glue.
 # Debug builds keep -O0 so that the sanitizer builds stay debuggable.
 function(ovelstra_build_for_size)
   cmake_parse_arguments(S "" "EXECUTABLE" "LIBRARIES" ${ARGN})
