@@ -107,16 +107,16 @@ void WindowContent::PaintPart(cairo_t* cr, const Rect& part) {
   if (!root_) return;
   Painter painter(cr, *this, part);
   root_->Paint(painter);
-  PaintFocusRing(cr);
+  PaintFocusRing(cr, part);
 }
 
 // Outside the control, so that the ring hides nothing of a small button.
-void WindowContent::PaintFocusRing(cairo_t* cr) {
+void WindowContent::PaintFocusRing(cairo_t* cr, const Rect& part) {
   if (!focusRingShown_ || !focused_ || !focused_->IsShownInWindow()) return;
   constexpr int kWidth = 2;
   const Rect& pos = focused_->GetPos();
   Rect ring{pos.left - kWidth, pos.top - kWidth, pos.right + kWidth, pos.bottom + kWidth};
-  Painter painter(cr, *this);
+  Painter painter(cr, *this, part);
   painter.DrawBorder(ring, Rect{kWidth, kWidth, kWidth, kWidth}, attributes_.focusBorderColour);
 }
 

@@ -136,7 +136,7 @@ class WindowContent {
   bool focusRingShown_ = false;
 
   void SetFocusedControl(Control* control);
-  void PaintFocusRing(cairo_t* cr);
+  void PaintFocusRing(cairo_t* cr, const Rect& part);
 };
 
 }  // namespace toolkit
