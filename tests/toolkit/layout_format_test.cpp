@@ -186,6 +186,59 @@ TEST_F(LayoutFormat, DefaultsApplyBeforeOwnAttributesAndASharedOneReplacesTheEar
   EXPECT_EQ(first.DefaultAttributes("vscrollbar"), "width=\"12\" showbutton1=\"false\"");
 }
 
+TEST_F(LayoutFormat, AttributeNamesIgnoreCaseOnEveryElement) {
+  WindowContent content;
+  ASSERT_TRUE(BuildOne(content, Window("SIZE=\"100,60\" FocusBorderColor=\"#FF00FF00\"", R"(
+    <FONT ID="3" Name="Case Face" SIZE="17" Bold="true" />
+    <Default Name="VScrollBar" VALUE="WIDTH=&quot;6&quot;" />
+    <VerticalLayout VScrollBar="true">
+      <Include SOURCE="part.xml" />
+      <Button NAME="button" Height="20" Font="3" NormalImage="n.png" />
+      <Control name="tall" HEIGHT="500" />
+    </VerticalLayout>)"),
+                       {{"part.xml", "<Windows><Control name=\"included\" height=\"10\" /></Windows>"}})
+                  .ok);
+  EXPECT_EQ(content.Attributes().size, (toolkit::Size{100, 60}));
+  EXPECT_EQ(content.Attributes().focusBorderColour, 0xFF00FF00u);
+  EXPECT_EQ(content.ResolveFont(3), (toolkit::FontSpec{"Case Face", 17, true}));
+  auto* list = dynamic_cast<toolkit::Container*>(content.Root());
+  ASSERT_NE(list->VerticalScrollBar(), nullptr);
+  EXPECT_EQ(list->VerticalScrollBar()->Thickness(), 6);
+  EXPECT_NE(content.FindControl("included"), nullptr);
+  auto* button = dynamic_cast<toolkit::Button*>(content.FindControl("button"));
+  ASSERT_NE(button, nullptr);
+  // One attribute from each table a button's is built on.
+  EXPECT_EQ(button->FixedHeight(), 20);
+  EXPECT_EQ(button->FontId(), 3);
+  EXPECT_EQ(button->AccessibleRole(), ROLE_SYSTEM_PUSHBUTTON);  // drawn with an image
+  EXPECT_EQ(content.FindControl("tall")->FixedHeight(), 500);
+}
+
+TEST_F(LayoutFormat, LabelsAndEditFieldsReadTheTextAttributesAlike) {
+  // White text on black: without its "textcolor" a control shows no ink at all.
+  struct Case {
+    const char* attributes;
+    int inkFrom, inkTo;  // where the text's rightmost column must lie
+  };
+  const Case cases[] = {
+      {"align=\"left\"", 0, 50},
+      {"align=\"right\"", 150, 200},
+      {"align=\"right\" textpadding=\"0,0,100,0\"", 50, 100},
+  };
+  for (const char* element : {"Label", "RichEdit"}) {
+    for (const Case& c : cases) {
+      WindowContent content;
+      ASSERT_TRUE(BuildOne(content, Window("size=\"200,20\"", std::string("<HorizontalLayout bkcolor=\"#FF000000\"><") +
+                                                                   element + " text=\"abc\" textcolor=\"#FFFFFFFF\" " +
+                                                                   c.attributes + " /></HorizontalLayout>"))
+                      .ok);
+      int ink = toolkit_testing::Picture(content).RightmostInk(0, 0, 200, 20, 0x000000);
+      EXPECT_GE(ink, c.inkFrom) << element << " " << c.attributes;
+      EXPECT_LT(ink, c.inkTo) << element << " " << c.attributes;
+    }
+  }
+}
+
 TEST_F(LayoutFormat, IncludesBuildInPlaceAndElementNamesIgnoreCase) {
   WindowContent content;
   ASSERT_TRUE(BuildOne(content, Window("size=\"100,100\"", R"(

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "painter.h"
+#include "toolkit/attribute_table.h"
 #include "toolkit/scroll_bar.h"
 #include "toolkit/window_content.h"
 #include "values.h"
@@ -12,14 +13,14 @@ namespace toolkit {
 Container::Container() = default;
 Container::~Container() = default;
 
-void Container::SetAttribute(std::string_view name, std::string_view value) {
-  if (name == "inset") {
-    inset_ = ParseRect(value);
-  } else if (name == "vscrollbar") {
-    EnableScrollBar(ParseBool(value));
-  } else {
-    Control::SetAttribute(name, value);
-  }
+const AttributeTable<Control>& Container::Attributes() const {
+  static const AttributeTable<Control> table =
+      AttributeTable<Control>(Control::Attributes())
+          .Field("inset", &Container::inset_, ParseRect)
+          .Add<Container>("vscrollbar", [](Container& container, std::string_view value) {
+            container.EnableScrollBar(ParseBool(value));
+          });
+  return table;
 }
 
 void Container::Add(std::unique_ptr<Control> child) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "painter.h"
+#include "toolkit/attribute_table.h"
 #include "toolkit/container.h"
 #include "toolkit/window_content.h"
 #include "values.h"
@@ -23,40 +24,32 @@ Control::~Control() {
   if (window_) window_->Forget(this);
 }
 
-void Control::SetAttribute(std::string_view name, std::string_view value) {
-  if (name == "name") {
-    name_ = value;
-  } else if (name == "text") {
-    text_ = value;
-  } else if (name == "pos") {
-    floatPos_ = ParseRect(value);
-    fixedWidth_ = floatPos_.Width();
-    fixedHeight_ = floatPos_.Height();
-  } else if (name == "float") {
-    float_ = ParseBool(value);
-  } else if (name == "padding") {
-    padding_ = ParseRect(value);
-  } else if (name == "width") {
-    fixedWidth_ = ParseInt(value);
-  } else if (name == "height") {
-    fixedHeight_ = ParseInt(value);
-  } else if (name == "bkcolor") {
-    bkColor_ = ParseColour(value);
-  } else if (name == "bkimage") {
-    bkImage_ = value;
-  } else if (name == "bordersize") {
-    borderSize_ = ParseEdges(value);
-  } else if (name == "bordercolor") {
-    borderColor_ = ParseColour(value);
-  } else if (name == "visible") {
-    visible_ = ParseBool(value);
-  } else if (name == "enabled") {
-    enabled_ = ParseBool(value);
-  } else if (name == "mouse") {
-    mouse_ = ParseBool(value);
-  } else if (name == "tooltip") {
-    tooltip_ = value;
-  }
+void Control::SetAttribute(std::string_view name, std::string_view value) { Attributes().Apply(*this, name, value); }
+
+const AttributeTable<Control>& Control::Attributes() const {
+  static const AttributeTable<Control> table =
+      AttributeTable<Control>()
+          .Field("name", &Control::name_)
+          .Field("text", &Control::text_)
+          .Add("pos",
+               [](Control& control, std::string_view value) {
+                 control.floatPos_ = ParseRect(value);
+                 control.fixedWidth_ = control.floatPos_.Width();
+                 control.fixedHeight_ = control.floatPos_.Height();
+               })
+          .Field("float", &Control::float_, ParseBool)
+          .Field("padding", &Control::padding_, ParseRect)
+          .Field("width", &Control::fixedWidth_, ParseInt)
+          .Field("height", &Control::fixedHeight_, ParseInt)
+          .Field("bkcolor", &Control::bkColor_, ParseColour)
+          .Field("bkimage", &Control::bkImage_)
+          .Field("bordersize", &Control::borderSize_, ParseEdges)
+          .Field("bordercolor", &Control::borderColor_, ParseColour)
+          .Field("visible", &Control::visible_, ParseBool)
+          .Field("enabled", &Control::enabled_, ParseBool)
+          .Field("mouse", &Control::mouse_, ParseBool)
+          .Field("tooltip", &Control::tooltip_);
+  return table;
 }
 
 void Control::ApplyAttributeList(std::string_view list) {

@@ -5,6 +5,8 @@
 
 #include <pugixml.hpp>
 
+#include "element_attributes.h"
+#include "toolkit/attribute_table.h"
 #include "toolkit/container.h"
 #include "toolkit/progress.h"
 #include "toolkit/rich_edit.h"
@@ -39,6 +41,12 @@ std::unique_ptr<Control> NewControl(std::string_view className) {
   return nullptr;
 }
 
+// Sets `target` from the element's attributes, in document order.
+template <class Target>
+void ApplyAttributes(const pugi::xml_node& node, const AttributeTable<Target>& table, Target& target) {
+  for (pugi::xml_attribute attribute : node.attributes()) table.Apply(target, attribute.name(), attribute.value());
+}
+
 class Builder {
  public:
   Builder(WindowContent& content, IDialogBuilderCallback* callback) : content_(content), callback_(callback) {}
@@ -55,7 +63,9 @@ class Builder {
     pugi::xml_parse_result parsed = document.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8);
     if (!parsed) return Fail(std::string(file) + ": " + parsed.description());
     pugi::xml_node root = document.document_element();
-    if (isWindow && EqualsIgnoringCase(root.name(), "Window")) ApplyWindowAttributes(root);
+    if (isWindow && EqualsIgnoringCase(root.name(), "Window")) {
+      ApplyAttributes(root, WindowElementAttributes(), content_.Attributes());
+    }
     for (pugi::xml_node child : root.children()) {
       if (EqualsIgnoringCase(child.name(), "Font")) AddFont(child);
       if (EqualsIgnoringCase(child.name(), "Default")) AddDefault(child);
@@ -76,63 +86,30 @@ class Builder {
     return false;
   }
 
-  void ApplyWindowAttributes(const pugi::xml_node& window) {
-    WindowAttributes& attributes = content_.Attributes();
-    for (pugi::xml_attribute attribute : window.attributes()) {
-      std::string name = ToLower(attribute.name());
-      std::string_view value = attribute.value();
-      if (name == "size") attributes.size = ParseSize(value);
-      if (name == "caption") attributes.caption = ParseRect(value);
-      if (name == "sizebox") attributes.sizeBox = ParseRect(value);
-      if (name == "mininfo") attributes.minInfo = ParseSize(value);
-      if (name == "maxinfo") attributes.maxInfo = ParseSize(value);
-      if (name == "focusbordercolor") attributes.focusBorderColour = ParseColour(value);
-    }
-  }
-
   void AddFont(const pugi::xml_node& node) {
-    FontSpec font;
-    int id = 0;
-    bool isDefault = false;
-    bool shared = false;
-    for (pugi::xml_attribute attribute : node.attributes()) {
-      std::string name = ToLower(attribute.name());
-      std::string_view value = attribute.value();
-      if (name == "id") id = ParseInt(value);
-      if (name == "name") font.face = value;
-      if (name == "size") font.size = ParseInt(value);
-      if (name == "bold") font.bold = ParseBool(value);
-      if (name == "default") isDefault = ParseBool(value);
-      if (name == "shared") shared = ParseBool(value);
-    }
-    (shared ? SharedFonts() : content_.Fonts()).Add(id, font, isDefault);
+    FontElement element;
+    ApplyAttributes(node, FontElementAttributes(), element);
+    (element.shared ? SharedFonts() : content_.Fonts()).Add(element.id, element.font, element.isDefault);
   }
 
   void AddDefault(const pugi::xml_node& node) {
-    std::string className;
-    std::string value;
-    bool shared = false;
-    for (pugi::xml_attribute attribute : node.attributes()) {
-      std::string name = ToLower(attribute.name());
-      if (name == "name") className = attribute.value();
-      if (name == "value") value = attribute.value();
-      if (name == "shared") shared = ParseBool(attribute.value());
-    }
-    if (!className.empty()) content_.SetDefault(className, std::move(value), shared);
+    DefaultElement element;
+    ApplyAttributes(node, DefaultElementAttributes(), element);
+    if (!element.className.empty()) content_.SetDefault(element.className, std::move(element.value), element.shared);
   }
 
   bool BuildElement(const pugi::xml_node& node, Container* parent, int depth) {
     if (EqualsIgnoringCase(node.name(), "Include")) {
-      return BuildFile(node.attribute("source").value(), parent, false, depth + 1);
+      IncludeElement include;
+      ApplyAttributes(node, IncludeElementAttributes(), include);
+      return BuildFile(include.source, parent, false, depth + 1);
     }
     std::unique_ptr<Control> control = NewControl(node.name());
     if (!control && callback_) control.reset(callback_->CreateControl(node.name()));
     if (!control) return true;  // an element nobody knows draws nothing
     control->Attach(&content_, parent);
     control->ApplyAttributeList(content_.DefaultAttributes(control->ClassName()));
-    for (pugi::xml_attribute attribute : node.attributes()) {
-      control->SetAttribute(attribute.name(), attribute.value());
-    }
+    ApplyAttributes(node, control->Attributes(), *control);
     if (auto* container = dynamic_cast<Container*>(control.get())) {
       for (pugi::xml_node child : node.children()) {
         if (child.type() == pugi::node_element && !BuildElement(child, container, depth)) return false;

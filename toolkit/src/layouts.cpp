@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "toolkit/attribute_table.h"
 #include "toolkit/container.h"
 #include "toolkit/window_content.h"
 #include "values.h"
@@ -13,12 +14,10 @@ int HorizontalLayout::ArrangeChildren(const Rect& area) {
   return area.Height();
 }
 
-void VerticalLayout::SetAttribute(std::string_view name, std::string_view value) {
-  if (name == "sepheight") {
-    sepHeight_ = ParseInt(value);
-  } else {
-    Container::SetAttribute(name, value);
-  }
+const AttributeTable<Control>& VerticalLayout::Attributes() const {
+  static const AttributeTable<Control> table =
+      AttributeTable<Control>(Container::Attributes()).Field("sepheight", &VerticalLayout::sepHeight_, ParseInt);
+  return table;
 }
 
 bool VerticalLayout::InSepStrip(int x, int y) const {

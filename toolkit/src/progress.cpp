@@ -3,15 +3,14 @@
 #include <algorithm>
 
 #include "painter.h"
+#include "toolkit/attribute_table.h"
 
 namespace toolkit {
 
-void Progress::SetAttribute(std::string_view name, std::string_view value) {
-  if (name == "foreimage") {
-    foreImage_ = value;
-  } else {
-    Control::SetAttribute(name, value);
-  }
+const AttributeTable<Control>& Progress::Attributes() const {
+  static const AttributeTable<Control> table =
+      AttributeTable<Control>(Control::Attributes()).Field("foreimage", &Progress::foreImage_);
+  return table;
 }
 
 void Progress::SetValue(int value) {

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "painter.h"
+#include "text_attributes.h"
 #include "toolkit/application.h"
 #include "toolkit/window_content.h"
-#include "values.h"
 
 namespace toolkit {
 namespace {
@@ -22,20 +22,12 @@ RichEdit::~RichEdit() {
   if (font_) DeleteObject(font_);
 }
 
-void RichEdit::SetAttribute(std::string_view name, std::string_view value) {
-  if (name == "inset") {
-    inset_ = ParseRect(value);
-  } else if (name == "font") {
-    fontId_ = ParseInt(value);
-  } else if (name == "textcolor") {
-    textColor_ = ParseColour(value);
-  } else if (name == "textpadding") {
-    textPadding_ = ParseRect(value);
-  } else if (name == "align") {
-    align_ = value == "center" ? HAlign::kCenter : value == "right" ? HAlign::kRight : HAlign::kLeft;
-  } else {
-    Control::SetAttribute(name, value);
-  }
+const AttributeTable<Control>& RichEdit::Attributes() const {
+  static const AttributeTable<Control> table =
+      WithTextAttributes(AttributeTable<Control>(Control::Attributes()), &RichEdit::fontId_, &RichEdit::textColor_,
+                         &RichEdit::textPadding_, &RichEdit::align_)
+          .Field("inset", &RichEdit::inset_, ParseRect);
+  return table;
 }
 
 void RichEdit::SetText(const std::string& text) {

@@ -1,8 +1,10 @@
 #include "toolkit/scroll_bar.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "painter.h"
+#include "toolkit/attribute_table.h"
 #include "toolkit/container.h"
 #include "values.h"
 
@@ -13,34 +15,34 @@ constexpr int kLineStep = 20;  // one body line and its gap
 
 ScrollBar::ScrollBar() = default;
 
-void ScrollBar::SetAttribute(std::string_view name, std::string_view value) {
-  struct Slot {
-    std::string_view name;
-    std::string* image;
-  };
-  const Slot slots[] = {
-      {"button1normalimage", &button1_.normal}, {"button1hotimage", &button1_.hot},
-      {"button1pushedimage", &button1_.pushed}, {"button2normalimage", &button2_.normal},
-      {"button2hotimage", &button2_.hot},       {"button2pushedimage", &button2_.pushed},
-      {"thumbnormalimage", &thumb_.normal},     {"thumbhotimage", &thumb_.hot},
-      {"thumbpushedimage", &thumb_.pushed},     {"bknormalimage", &track_.normal},
-      {"bkhotimage", &track_.hot},              {"bkpushedimage", &track_.pushed},
-  };
-  for (const Slot& slot : slots) {
-    if (name == slot.name) {
-      *slot.image = value;
-      return;
+const AttributeTable<Control>& ScrollBar::Attributes() const {
+  static const AttributeTable<Control> table = [this] {
+    struct PartNames {
+      PartImages ScrollBar::*part;
+      std::string_view normal, hot, pushed;
+    };
+    const PartNames parts[] = {
+        {&ScrollBar::button1_, "button1normalimage", "button1hotimage", "button1pushedimage"},
+        {&ScrollBar::button2_, "button2normalimage", "button2hotimage", "button2pushedimage"},
+        {&ScrollBar::thumb_, "thumbnormalimage", "thumbhotimage", "thumbpushedimage"},
+        {&ScrollBar::track_, "bknormalimage", "bkhotimage", "bkpushedimage"},
+    };
+    AttributeTable<Control> built(Control::Attributes());
+    for (const PartNames& names : parts) {
+      const std::pair<std::string_view, std::string PartImages::*> states[] = {
+          {names.normal, &PartImages::normal}, {names.hot, &PartImages::hot}, {names.pushed, &PartImages::pushed}};
+      for (const auto& [name, image] : states) {
+        built.Add<ScrollBar>(name, [part = names.part, image](ScrollBar& bar, std::string_view value) {
+          (bar.*part).*image = value;
+        });
+      }
     }
-  }
-  if (name == "width") {
-    thickness_ = ParseInt(value);
-  } else if (name == "showbutton1") {
-    showButton1_ = ParseBool(value);
-  } else if (name == "showbutton2") {
-    showButton2_ = ParseBool(value);
-  } else {
-    Control::SetAttribute(name, value);
-  }
+    // A scroll bar's "width" is its thickness, not a fixed width for a layout.
+    return built.Field("width", &ScrollBar::thickness_, ParseInt)
+        .Field("showbutton1", &ScrollBar::showButton1_, ParseBool)
+        .Field("showbutton2", &ScrollBar::showButton2_, ParseBool);
+  }();
+  return table;
 }
 
 void ScrollBar::SetScrollRange(int range) {

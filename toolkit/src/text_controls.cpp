@@ -1,30 +1,23 @@
 #include "toolkit/text_controls.h"
 
 #include "painter.h"
+#include "text_attributes.h"
 #include "toolkit/window_content.h"
-#include "values.h"
 
 namespace toolkit {
 
-void Label::SetAttribute(std::string_view name, std::string_view value) {
-  if (name == "font") {
-    fontId_ = ParseInt(value);
-  } else if (name == "textcolor") {
-    textColor_ = ParseColour(value);
-  } else if (name == "disabledtextcolor") {
-    disabledTextColor_ = ParseColour(value);
-    hasDisabledTextColor_ = true;
-  } else if (name == "textpadding") {
-    textPadding_ = ParseRect(value);
-  } else if (name == "align") {
-    align_ = value == "center" ? HAlign::kCenter : value == "right" ? HAlign::kRight : HAlign::kLeft;
-  } else if (name == "valign") {
-    valign_ = value == "top" ? VAlign::kTop : value == "bottom" ? VAlign::kBottom : VAlign::kCenter;
-  } else if (name == "showhtml") {
-    showHtml_ = ParseBool(value);
-  } else {
-    Control::SetAttribute(name, value);
-  }
+const AttributeTable<Control>& Label::Attributes() const {
+  static const AttributeTable<Control> table =
+      WithTextAttributes(AttributeTable<Control>(Control::Attributes()), &Label::fontId_, &Label::textColor_,
+                         &Label::textPadding_, &Label::align_)
+          .Add<Label>("disabledtextcolor",
+                      [](Label& label, std::string_view value) {
+                        label.disabledTextColor_ = ParseColour(value);
+                        label.hasDisabledTextColor_ = true;
+                      })
+          .Field("valign", &Label::valign_, ParseVAlign)
+          .Field("showhtml", &Label::showHtml_, ParseBool);
+  return table;
 }
 
 std::uint32_t Label::CurrentTextColor() const {
@@ -48,24 +41,17 @@ void Label::PaintText(Painter& painter) {
 
 Button::Button() { SetAttribute("align", "center"); }
 
-void Button::SetAttribute(std::string_view name, std::string_view value) {
-  if (name == "normalimage") {
-    normalImage_ = value;
-  } else if (name == "hotimage") {
-    hotImage_ = value;
-  } else if (name == "pushedimage") {
-    pushedImage_ = value;
-  } else if (name == "focusedimage") {
-    focusedImage_ = value;
-  } else if (name == "disabledimage") {
-    disabledImage_ = value;
-  } else if (name == "hottextcolor") {
-    hotTextColor_ = ParseColour(value);
-  } else if (name == "pushedtextcolor") {
-    pushedTextColor_ = ParseColour(value);
-  } else {
-    Label::SetAttribute(name, value);
-  }
+const AttributeTable<Control>& Button::Attributes() const {
+  static const AttributeTable<Control> table =
+      AttributeTable<Control>(Label::Attributes())
+          .Field("normalimage", &Button::normalImage_)
+          .Field("hotimage", &Button::hotImage_)
+          .Field("pushedimage", &Button::pushedImage_)
+          .Field("focusedimage", &Button::focusedImage_)
+          .Field("disabledimage", &Button::disabledImage_)
+          .Field("hottextcolor", &Button::hotTextColor_, ParseColour)
+          .Field("pushedtextcolor", &Button::pushedTextColor_, ParseColour);
+  return table;
 }
 
 void Button::OnMouseEnter() {

@@ -18,7 +18,7 @@ class Container : public Control {
   ~Container() override;
 
   std::string_view ClassName() const override { return "Container"; }
-  void SetAttribute(std::string_view name, std::string_view value) override;
+  const AttributeTable<Control>& Attributes() const override;
 
   void Add(std::unique_ptr<Control> child);
   std::size_t Count() const { return children_.size(); }
@@ -67,7 +67,7 @@ class Container : public Control {
 class VerticalLayout : public Container {
  public:
   std::string_view ClassName() const override { return "VerticalLayout"; }
-  void SetAttribute(std::string_view name, std::string_view value) override;
+  const AttributeTable<Control>& Attributes() const override;
   // Height of the strip along the lower edge by which the user resizes the layout.
   int SepHeight() const { return sepHeight_; }
 

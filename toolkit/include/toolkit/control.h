@@ -14,6 +14,8 @@ namespace toolkit {
 class Painter;
 class WindowContent;
 class Container;
+template <class Target>
+class AttributeTable;
 
 class Control {
  public:
@@ -25,10 +27,14 @@ class Control {
   // The layout element name this control is built from ("Button", ...).
   virtual std::string_view ClassName() const { return "Control"; }
 
-  // Applies one layout attribute; names are compared exactly, unknown ones ignored.
-  virtual void SetAttribute(std::string_view name, std::string_view value);
+  // Applies one layout attribute through the class's table: names ignore ASCII
+  // case, unknown ones are ignored.
+  void SetAttribute(std::string_view name, std::string_view value);
   // Applies an attribute list written name="value" name="value" ... in its order.
   void ApplyAttributeList(std::string_view list);
+  // The layout attributes this class takes, its base class's among them. A class
+  // with attributes of its own overrides it with a table built on its base's.
+  virtual const AttributeTable<Control>& Attributes() const;
 
   const std::string& GetName() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }

@@ -8,7 +8,7 @@ namespace toolkit {
 class Progress : public Control {
  public:
   std::string_view ClassName() const override { return "Progress"; }
-  void SetAttribute(std::string_view name, std::string_view value) override;
+  const AttributeTable<Control>& Attributes() const override;
 
   int GetValue() const { return value_; }
   // Sets the value, clamped to the bar's range.

@@ -15,7 +15,7 @@ class RichEdit : public Control {
  public:
   ~RichEdit() override;
   std::string_view ClassName() const override { return "RichEdit"; }
-  void SetAttribute(std::string_view name, std::string_view value) override;
+  const AttributeTable<Control>& Attributes() const override;
 
   void SetText(const std::string& text) override;
 

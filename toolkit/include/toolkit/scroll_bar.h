@@ -12,7 +12,7 @@ class ScrollBar : public Control {
  public:
   ScrollBar();
   std::string_view ClassName() const override { return "VScrollBar"; }
-  void SetAttribute(std::string_view name, std::string_view value) override;
+  const AttributeTable<Control>& Attributes() const override;
 
   // Range 0..range; the owner scrolls by the value.
   int GetScrollRange() const { return range_; }

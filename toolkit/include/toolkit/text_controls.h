@@ -14,7 +14,7 @@ enum class VAlign { kTop, kCenter, kBottom };
 class Label : public Control {
  public:
   std::string_view ClassName() const override { return "Label"; }
-  void SetAttribute(std::string_view name, std::string_view value) override;
+  const AttributeTable<Control>& Attributes() const override;
 
   int FontId() const { return fontId_; }  // -1: the default font
   std::string NameFromText() const override;
@@ -51,7 +51,7 @@ class Button : public Label {
  public:
   Button();
   std::string_view ClassName() const override { return "Button"; }
-  void SetAttribute(std::string_view name, std::string_view value) override;
+  const AttributeTable<Control>& Attributes() const override;
 
   bool IsPushed() const { return pushed_; }
 
