@@ -186,15 +186,19 @@ TEST_F(LayoutFormat, DefaultsApplyBeforeOwnAttributesAndASharedOneReplacesTheEar
   EXPECT_EQ(first.DefaultAttributes("vscrollbar"), "width=\"12\" showbutton1=\"false\"");
 }
 
-TEST_F(LayoutFormat, AttributeNamesIgnoreCaseOnEveryElement) {
+// Window, Font and Default attribute names match ignoring case; control attribute
+// names (also those a Default's value lists) match exactly.
+TEST_F(LayoutFormat, AttributeNamesMatchIgnoringCaseOnlyOnWindowFontAndDefault) {
   WindowContent content;
   ASSERT_TRUE(BuildOne(content, Window("SIZE=\"100,60\" FocusBorderColor=\"#FF00FF00\"", R"(
     <FONT ID="3" Name="Case Face" SIZE="17" Bold="true" />
-    <Default Name="VScrollBar" VALUE="WIDTH=&quot;6&quot;" />
-    <VerticalLayout VScrollBar="true">
-      <Include SOURCE="part.xml" />
-      <Button NAME="button" Height="20" Font="3" NormalImage="n.png" />
-      <Control name="tall" HEIGHT="500" />
+    <Default Name="VScrollBar" VALUE="width=&quot;6&quot;" />
+    <Default Name="Label" VALUE="HEIGHT=&quot;30&quot;" />
+    <VerticalLayout vscrollbar="true">
+      <Include source="part.xml" />
+      <Button name="button" height="20" font="3" normalimage="n.png" />
+      <Control name="tall" HEIGHT="500" Name="other" />
+      <Label name="label" />
     </VerticalLayout>)"),
                        {{"part.xml", "<Windows><Control name=\"included\" height=\"10\" /></Windows>"}})
                   .ok);
@@ -204,6 +208,7 @@ TEST_F(LayoutFormat, AttributeNamesIgnoreCaseOnEveryElement) {
   auto* list = dynamic_cast<toolkit::Container*>(content.Root());
   ASSERT_NE(list->VerticalScrollBar(), nullptr);
   EXPECT_EQ(list->VerticalScrollBar()->Thickness(), 6);
+  EXPECT_EQ(content.FindControl("label")->FixedHeight(), 0);
   EXPECT_NE(content.FindControl("included"), nullptr);
   auto* button = dynamic_cast<toolkit::Button*>(content.FindControl("button"));
   ASSERT_NE(button, nullptr);
@@ -211,7 +216,8 @@ TEST_F(LayoutFormat, AttributeNamesIgnoreCaseOnEveryElement) {
   EXPECT_EQ(button->FixedHeight(), 20);
   EXPECT_EQ(button->FontId(), 3);
   EXPECT_EQ(button->AccessibleRole(), ROLE_SYSTEM_PUSHBUTTON);  // drawn with an image
-  EXPECT_EQ(content.FindControl("tall")->FixedHeight(), 500);
+  EXPECT_EQ(content.FindControl("tall")->FixedHeight(), 0);
+  EXPECT_EQ(content.FindControl("other"), nullptr);
 }
 
 TEST_F(LayoutFormat, LabelsAndEditFieldsReadTheTextAttributesAlike) {

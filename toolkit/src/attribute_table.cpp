@@ -4,6 +4,8 @@
 
 namespace toolkit {
 
-std::string AttributeKey(std::string_view name) { return ToLower(name); }
+std::string AttributeKey(std::string_view name, NameMatching matching) {
+  return matching == NameMatching::IgnoringAsciiCase ? ToLower(name) : std::string(name);
+}
 
 }  // namespace toolkit

@@ -28,7 +28,7 @@ void Control::SetAttribute(std::string_view name, std::string_view value) { Attr
 
 const AttributeTable<Control>& Control::Attributes() const {
   static const AttributeTable<Control> table =
-      AttributeTable<Control>()
+      AttributeTable<Control>(NameMatching::Exact)
           .Field("name", &Control::name_)
           .Field("text", &Control::text_)
           .Add("pos",

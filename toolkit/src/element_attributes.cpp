@@ -6,7 +6,7 @@ namespace toolkit {
 
 const AttributeTable<WindowAttributes>& WindowElementAttributes() {
   static const AttributeTable<WindowAttributes> table =
-      AttributeTable<WindowAttributes>()
+      AttributeTable<WindowAttributes>(NameMatching::IgnoringAsciiCase)
           .Field("size", &WindowAttributes::size, ParseSize)
           .Field("caption", &WindowAttributes::caption, ParseRect)
           .Field("sizebox", &WindowAttributes::sizeBox, ParseRect)
@@ -18,7 +18,7 @@ const AttributeTable<WindowAttributes>& WindowElementAttributes() {
 
 const AttributeTable<FontElement>& FontElementAttributes() {
   static const AttributeTable<FontElement> table =
-      AttributeTable<FontElement>()
+      AttributeTable<FontElement>(NameMatching::IgnoringAsciiCase)
           .Field("id", &FontElement::id, ParseInt)
           .Add("name", [](FontElement& element, std::string_view value) { element.font.face = value; })
           .Add("size", [](FontElement& element, std::string_view value) { element.font.size = ParseInt(value); })
@@ -29,7 +29,7 @@ const AttributeTable<FontElement>& FontElementAttributes() {
 }
 
 const AttributeTable<DefaultElement>& DefaultElementAttributes() {
-  static const AttributeTable<DefaultElement> table = AttributeTable<DefaultElement>()
+  static const AttributeTable<DefaultElement> table = AttributeTable<DefaultElement>(NameMatching::IgnoringAsciiCase)
                                                           .Field("name", &DefaultElement::className)
                                                           .Field("value", &DefaultElement::value)
                                                           .Field("shared", &DefaultElement::shared, ParseBool);
@@ -38,7 +38,7 @@ const AttributeTable<DefaultElement>& DefaultElementAttributes() {
 
 const AttributeTable<IncludeElement>& IncludeElementAttributes() {
   static const AttributeTable<IncludeElement> table =
-      AttributeTable<IncludeElement>().Field("source", &IncludeElement::source);
+      AttributeTable<IncludeElement>(NameMatching::Exact).Field("source", &IncludeElement::source);
   return table;
 }
 

@@ -1,8 +1,10 @@
 // AttributeTable: the layout attributes one kind of element takes, each name with
 // the setter that reads its value into the element. Every attribute of a layout
 // goes through such a table (each control class's, and those of "Window", "Font",
-// "Default" and "Include"), so names follow one rule: ASCII case is ignored, as
-// for element names. A name a table lacks changes nothing.
+// "Default" and "Include"). The layout format fixes how names match: ignoring ASCII
+// case for "Window", "Font" and "Default" attributes, as for element names, and
+// exactly for control attributes (and "Include"'s). Each root table states its rule,
+// and tables built on it keep it. A name a table lacks changes nothing.
 //
 // A control class builds its table once, on its base class's, and hands it out:
 //
@@ -25,19 +27,23 @@
 
 namespace toolkit {
 
-// `name` as tables store and look it up: ASCII lower case.
-std::string AttributeKey(std::string_view name);
+enum class NameMatching { Exact, IgnoringAsciiCase };
+
+// `name` as a table with `matching` stores and looks it up.
+std::string AttributeKey(std::string_view name, NameMatching matching);
 
 template <class Target>
 class AttributeTable {
  public:
   using Setter = std::function<void(Target& target, std::string_view value)>;
 
+  explicit AttributeTable(NameMatching matching) : matching_(matching) {}
+
   // Adds `name` with `set(element, value)`, where the element is a Target seen as
   // the class `Element` (Target or one derived from it).
   template <class Element = Target, class Set>
   AttributeTable& Add(std::string_view name, Set set) {
-    setters_[AttributeKey(name)] = [set](Target& target, std::string_view value) {
+    setters_[AttributeKey(name, matching_)] = [set](Target& target, std::string_view value) {
       set(static_cast<Element&>(target), value);
     };
     return *this;
@@ -59,11 +65,12 @@ class AttributeTable {
 
   // Sets the attribute `name` of `target` from `value`; an unknown name changes nothing.
   void Apply(Target& target, std::string_view name, std::string_view value) const {
-    auto entry = setters_.find(AttributeKey(name));
+    auto entry = setters_.find(AttributeKey(name, matching_));
     if (entry != setters_.end()) entry->second(target, value);
   }
 
  private:
+  NameMatching matching_;
   std::map<std::string, Setter> setters_;  // keyed by AttributeKey
 };
 
