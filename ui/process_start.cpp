@@ -2,7 +2,7 @@
 // libcurl's global state, set up before the first window and any second thread. Nothing
 // constructed at start-up in another file uses libcurl, and every transfer also makes sure
 // of it itself, so the order among start-up files does not matter.
-#include "http_library.h"
+#include "engine/http_library.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "process_control.h"
+#include "system/process_control.h"
 #include "support/temp_prefix.h"
 #include "system_test_support.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shortcut.h"
+#include "system/shortcut.h"
 #include "support/temp_prefix.h"
 #include "system_test_support.h"
 #include "win32/prefix.h"
