@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "archive_entry_name.h"
-#include "engine/archive_source.h"
 #include "archive_target.h"
+#include "engine/archive_source.h"
 
 namespace engine {
 

@@ -1,11 +1,11 @@
 #include "engine/authenticity.h"
 
 #include "engine/archive_source.h"
-#include "product/endpoints.h"
 #include "engine/http_request.h"
-#include "minisign.h"
-#include "product/product_constants.h"
 #include "engine/trusted_comment.h"
+#include "minisign.h"
+#include "product/endpoints.h"
+#include "product/product_constants.h"
 
 namespace engine {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "fixed_wait/fixed_wait.h"
 #include "engine/free_space.h"
 #include "engine/http_library.h"
 #include "engine/install.h"
 #include "engine/install_limits.h"
+#include "fixed_wait/fixed_wait.h"
 #include "transfer_options.h"
 #include "winapi.h"
 

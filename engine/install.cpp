@@ -6,9 +6,9 @@
 #include "engine/authenticity.h"
 #include "engine/extract_archive.h"
 #include "engine/file_download.h"
+#include "engine/service_requests.h"
 #include "fixed_wait/fixed_wait.h"
 #include "product/product_constants.h"
-#include "engine/service_requests.h"
 #include "unpacked_size_check.h"
 #include "winapi.h"
 

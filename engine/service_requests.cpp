@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "product/endpoints.h"
 #include "engine/form_value.h"
 #include "engine/http_request.h"
+#include "product/endpoints.h"
 #include "product/product_constants.h"
 
 namespace engine {

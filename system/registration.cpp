@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "product/chosen_directory.h"
 #include "fixed_wait/fixed_wait.h"
+#include "product/chosen_directory.h"
 #include "product/product_constants.h"
 
 namespace system_integration {

@@ -3,18 +3,18 @@
 #include <cstdio>
 #include <utility>
 
-#include "product/chosen_directory.h"
-#include "engine/install.h"
-#include "wizard/install_directory.h"
 #include "accessible_names.h"
+#include "engine/install.h"
+#include "product/chosen_directory.h"
+#include "product/product_constants.h"
 #include "system/browser.h"
 #include "system/process_control.h"
-#include "product/product_constants.h"
 #include "system/registration.h"
-#include "wizard/status_display.h"
 #include "toolkit/container.h"
 #include "toolkit/progress.h"
 #include "winapi.h"
+#include "wizard/install_directory.h"
+#include "wizard/status_display.h"
 
 using engine::Install;
 using engine::InstallStatus;

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "engine/install.h"
-#include "wizard/main_frame.h"
 #include "product/product_constants.h"
-#include "wizard/system_steps.h"
 #include "toolkit/application.h"
+#include "wizard/main_frame.h"
+#include "wizard/system_steps.h"
 #include "wizard/window_style.h"
 
 using engine::Install;

@@ -18,9 +18,9 @@
 
 #include <gtest/gtest.h>
 
-#include "product/product_constants.h"
 #include "engine/file_download.h"
 #include "engine/install.h"
+#include "product/product_constants.h"
 #include "shared_services.h"
 #include "small_limits.h"
 #include "support/local_services.h"

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "product/product_constants.h"
 #include "engine/install.h"
+#include "product/product_constants.h"
 #include "small_limits.h"
 #include "support/archive_signing.h"
 #include "support/local_services.h"

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "product/product_constants.h"
 #include "engine/http_request.h"
+#include "product/product_constants.h"
 #include "shared_services.h"
 #include "small_limits.h"
 #include "support/local_services.h"

@@ -5,8 +5,8 @@
 #include "archive_fixtures.h"
 #include "engine/archive_source.h"
 #include "engine/authenticity.h"
-#include "support/temp_prefix.h"
 #include "engine/trusted_comment.h"
+#include "support/temp_prefix.h"
 
 using engine::ArchiveSignatureProblem;
 using engine::TrustedCommentProblem;

@@ -16,8 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "archive_fixtures.h"
-#include "product/endpoints.h"
 #include "engine/install.h"
+#include "product/endpoints.h"
 #include "product/product_constants.h"
 #include "support/archive_signing.h"
 #include "support/local_services.h"

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "engine/authenticity.h"
+#include "engine/trusted_comment.h"
 #include "minisign.h"
 #include "product/product_constants.h"
-#include "engine/trusted_comment.h"
 
 using engine::ArchiveSignatureProblem;
 using engine::TrustedCommentProblem;

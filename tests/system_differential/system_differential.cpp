@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "system/browser.h"
 #include "product/chosen_directory.h"
-#include "system/process_control.h"
 #include "product/product_constants.h"
+#include "system/browser.h"
+#include "system/process_control.h"
 #include "system/registration.h"
 #include "system/shortcut.h"
 #include "winapi.h"

@@ -16,17 +16,17 @@
 #include <utility>
 #include <vector>
 
-#include "product/chosen_directory.h"
 #include "fixed_wait/fixed_wait.h"
+#include "product/chosen_directory.h"
 #include "product/product_constants.h"
-#include "system/registration.h"
 #include "support/local_services.h"
 #include "support/temp_prefix.h"
+#include "system/registration.h"
 #include "toolkit/application.h"
 #include "toolkit/container.h"
 #include "toolkit/progress.h"
-#include "wizard/window_style.h"
 #include "winapi.h"
+#include "wizard/window_style.h"
 
 using engine::InstallStatus;
 

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <string>
 
-#include "product/chosen_directory.h"
 #include "engine/install.h"
+#include "product/chosen_directory.h"
 #include "product/product_constants.h"
-#include "wizard/system_steps.h"
 #include "winapi.h"
+#include "wizard/system_steps.h"
 
 using engine::Install;
 using engine::InstallStatus;

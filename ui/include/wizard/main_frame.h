@@ -6,9 +6,9 @@
 #include <string>
 #include <thread>
 
+#include "toolkit/window_impl_base.h"
 #include "wizard/report_handover.h"
 #include "wizard/small_windows.h"
-#include "toolkit/window_impl_base.h"
 #include "wizard/wizard_layout.h"
 
 namespace wizard {
