@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "product_constants.h"
+#include "product/product_constants.h"
 
 namespace bench {
 

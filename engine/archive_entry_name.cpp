@@ -1,5 +1,7 @@
 #include "archive_entry_name.h"
 
+namespace engine {
+
 namespace {
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
@@ -35,3 +37,5 @@ bool LeadsOutsideBase(std::string_view name) {
   }
   return false;
 }
+
+}  // namespace engine

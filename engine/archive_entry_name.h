@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace engine {
+
 // Drops a drive prefix ("C:"), leading separators, and everything up to and
 // including the last parent-directory component ("/../", "\..\", mixed).
 std::string SanitiseEntryName(std::string_view name);
@@ -12,3 +14,5 @@ std::string SanitiseEntryName(std::string_view name);
 // True when a (sanitised) name could still reach outside the base directory:
 // any ".." component, a drive prefix or a leading separator.
 bool LeadsOutsideBase(std::string_view name);
+
+}  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+namespace engine {
+
 namespace {
 
 constexpr std::uint16_t kExtendedTimestamp = 0x5455;
@@ -81,3 +83,5 @@ void ApplyEntryTimes(const zip::Entry& entry, const std::vector<std::uint8_t>& l
   record.accessTime = extended.access.value_or(record.modificationTime);
   record.creationTime = extended.creation.value_or(record.modificationTime);
 }
+
+}  // namespace engine

@@ -7,6 +7,8 @@
 #include "winapi.h"
 #include "zip/entry.h"
 
+namespace engine {
+
 struct ArchiveEntryRecord {
   int index = 0;  // for the look-up of -1: the number of entries
   char name[MAX_PATH] = {};
@@ -28,3 +30,5 @@ DWORD EntryAttributes(const zip::Entry& entry);
 // carry all three; empty before the entry is opened), else the central one's.
 void ApplyEntryTimes(const zip::Entry& entry, const std::vector<std::uint8_t>& localExtraField,
                      ArchiveEntryRecord& record);
+
+}  // namespace engine

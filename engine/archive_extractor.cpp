@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "archive_entry_name.h"
-#include "archive_source.h"
 #include "archive_target.h"
+#include "engine/archive_source.h"
+
+namespace engine {
 
 namespace {
 
@@ -187,3 +189,5 @@ int ArchiveExtractor::Close() {
 int ArchiveExtractor::FormatLatestResult(char* buffer, std::size_t size) const {
   return FormatArchiveResult(lastResult_, buffer, size);
 }
+
+}  // namespace engine

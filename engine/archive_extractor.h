@@ -12,6 +12,8 @@
 #include "zip/archive.h"
 #include "zip/read_ahead.h"
 
+namespace engine {
+
 class ArchiveExtractor {
  public:
   ArchiveExtractor() = default;
@@ -54,3 +56,5 @@ class ArchiveExtractor {
   std::string baseDirectory_;
   std::unordered_set<std::string> madeDirectories_;  // made or checked by this extraction
 };
+
+}  // namespace engine

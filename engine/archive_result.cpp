@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace engine {
+
 namespace {
 
 const char* MessageOf(int result) {
@@ -33,3 +35,5 @@ int FormatArchiveResult(int result, char* buffer, std::size_t size) {
   buffer[length] = '\0';
   return static_cast<int>(length);
 }
+
+}  // namespace engine

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+namespace engine {
+
 enum ArchiveResult : int {
   kArchiveOk = 0,
   kArchiveCantOpen,         // missing, unreadable, or no readable central directory
@@ -21,3 +23,5 @@ enum ArchiveResult : int {
 // The message for a result, cut to fit `size` bytes and zero-terminated;
 // returns its length.
 int FormatArchiveResult(int result, char* buffer, std::size_t size);
+
+}  // namespace engine

@@ -1,6 +1,8 @@
-#include "archive_source.h"
+#include "engine/archive_source.h"
 
 #include <algorithm>
+
+namespace engine {
 
 HANDLE OpenArchiveFile(const char* archivePath) {
   return CreateFileA(archivePath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
@@ -33,3 +35,5 @@ void HeldArchiveFile::Release() {
   CloseHandle(file_);
   file_ = INVALID_HANDLE_VALUE;
 }
+
+}  // namespace engine

@@ -1,5 +1,7 @@
 #include "archive_target.h"
 
+namespace engine {
+
 namespace {
 
 bool RemoveLink(const std::string& path, DWORD attributes) {
@@ -44,3 +46,5 @@ HANDLE CreateTargetFile(const std::string& path, DWORD attributes) {
   if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_DIRECTORY) == 0) DeleteFileA(path.c_str());
   return CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, flags, nullptr);
 }
+
+}  // namespace engine

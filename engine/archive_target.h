@@ -6,6 +6,8 @@
 
 #include "winapi.h"
 
+namespace engine {
+
 // Makes `path` a real directory: keeps an existing one, replaces a link, creates a missing one.
 bool EnsureDirectory(const std::string& path);
 
@@ -13,3 +15,5 @@ bool EnsureDirectory(const std::string& path);
 // whatever file or link was there.
 // INVALID_HANDLE_VALUE on failure (a read-only file in the way, a directory, ...).
 HANDLE CreateTargetFile(const std::string& path, DWORD attributes);
+
+}  // namespace engine

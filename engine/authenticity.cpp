@@ -1,11 +1,13 @@
-#include "authenticity.h"
+#include "engine/authenticity.h"
 
-#include "archive_source.h"
-#include "endpoints.h"
-#include "http_request.h"
+#include "engine/archive_source.h"
+#include "engine/http_request.h"
+#include "engine/trusted_comment.h"
 #include "minisign.h"
-#include "product_constants.h"
-#include "trusted_comment.h"
+#include "product/endpoints.h"
+#include "product/product_constants.h"
+
+namespace engine {
 
 namespace {
 
@@ -55,3 +57,5 @@ std::string ArchiveAuthenticityProblem(HANDLE archiveFile, const std::string& ar
   ArchiveSource archive(archiveFile);
   return ArchiveSignatureProblem(archive, signatureText, endpoints::kSigningKey);
 }
+
+}  // namespace engine

@@ -2,9 +2,11 @@
 #include <thread>
 #include <vector>
 
-#include "install.h"
-#include "product_directory_clearing.h"
+#include "engine/install.h"
+#include "engine/product_directory_clearing.h"
 #include "winapi.h"
+
+namespace engine {
 
 namespace {
 
@@ -62,3 +64,5 @@ int Install::ClearProductDirectory(const std::string& directory, bool clearAll) 
   if (helper.joinable()) helper.join();
   return 1;
 }
+
+}  // namespace engine

@@ -1,6 +1,8 @@
-#include "extract_archive.h"
+#include "engine/extract_archive.h"
 
 #include "archive_extractor.h"
+
+namespace engine {
 
 namespace {
 
@@ -56,3 +58,5 @@ bool ExtractArchive(HANDLE archiveFile, const std::string& archivePath, const st
   return Extract([&](ArchiveExtractor& extractor) { return extractor.Open(archiveFile); }, archivePath, destination,
                  errorText);
 }
+
+}  // namespace engine

@@ -1,14 +1,16 @@
-#include "file_download.h"
+#include "engine/file_download.h"
 
 #include <algorithm>
 
-#include "fixed_wait.h"
-#include "free_space.h"
-#include "http_library.h"
-#include "install.h"
-#include "install_limits.h"
+#include "engine/free_space.h"
+#include "engine/http_library.h"
+#include "engine/install.h"
+#include "engine/install_limits.h"
+#include "fixed_wait/fixed_wait.h"
 #include "transfer_options.h"
 #include "winapi.h"
+
+namespace engine {
 
 namespace {
 
@@ -146,3 +148,5 @@ int DownloadToFile(const char* url, const char* targetPath, std::string& errorTe
   fixed_wait::Wait(fixed_wait::Reason::AfterDownload, 1000);
   return outcome;
 }
+
+}  // namespace engine

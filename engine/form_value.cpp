@@ -1,6 +1,8 @@
-#include "form_value.h"
+#include "engine/form_value.h"
 
 #include <cstdio>
+
+namespace engine {
 
 namespace {
 
@@ -33,3 +35,5 @@ std::string LimitFormBody(std::string body, std::size_t limit) {
   if (percent != std::string::npos && body.size() - percent < 3) body.resize(percent);
   return body;
 }
+
+}  // namespace engine

@@ -1,4 +1,4 @@
-#include "free_space.h"
+#include "engine/free_space.h"
 
 #include "winapi.h"
 

@@ -1,4 +1,4 @@
-#include "http_library.h"
+#include "engine/http_library.h"
 
 #include <curl/curl.h>
 

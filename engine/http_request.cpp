@@ -1,11 +1,13 @@
-#include "http_request.h"
+#include "engine/http_request.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "http_library.h"
-#include "install_limits.h"
+#include "engine/http_library.h"
+#include "engine/install_limits.h"
 #include "transfer_options.h"
+
+namespace engine {
 
 namespace {
 
@@ -76,3 +78,5 @@ CURLcode PerformRequest(HttpRequest request) {
   curl_easy_cleanup(handle);
   return result;
 }
+
+}  // namespace engine

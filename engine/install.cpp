@@ -1,16 +1,18 @@
-#include "install.h"
+#include "engine/install.h"
 
 #include <cstdio>
 
-#include "archive_source.h"
-#include "authenticity.h"
-#include "extract_archive.h"
-#include "file_download.h"
-#include "fixed_wait.h"
-#include "product_constants.h"
-#include "service_requests.h"
+#include "engine/archive_source.h"
+#include "engine/authenticity.h"
+#include "engine/extract_archive.h"
+#include "engine/file_download.h"
+#include "engine/service_requests.h"
+#include "fixed_wait/fixed_wait.h"
+#include "product/product_constants.h"
 #include "unpacked_size_check.h"
 #include "winapi.h"
+
+namespace engine {
 
 namespace {
 
@@ -147,3 +149,5 @@ bool Install::ExtractionFailureEnding(std::string& errorText, std::time_t startT
   DeleteFileA(archivePath_.c_str());
   return false;
 }
+
+}  // namespace engine

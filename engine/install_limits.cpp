@@ -1,4 +1,4 @@
-#include "install_limits.h"
+#include "engine/install_limits.h"
 
 namespace engine {
 namespace {

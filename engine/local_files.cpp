@@ -1,6 +1,8 @@
 // The run's questions to the file system, asked through the Win32 calls.
-#include "install.h"
+#include "engine/install.h"
 #include "winapi.h"
+
+namespace engine {
 
 std::string Install::GetTempDirectory() {
   char buffer[MAX_PATH];
@@ -17,3 +19,5 @@ std::uint32_t Install::FileSizeOf(const std::string& path) {
   if (_stat(path.c_str(), &status) != 0) return 0;
   return static_cast<std::uint32_t>(status.st_size);
 }
+
+}  // namespace engine

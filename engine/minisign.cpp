@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-namespace minisign {
+namespace engine::minisign {
 namespace {
 
 constexpr std::string_view kUntrustedPrefix = "untrusted comment: ";
@@ -135,4 +135,4 @@ Verdict Verify(const PublicKey& key, const Signature& signature, zip::Source& da
   return Verdict::kGenuine;
 }
 
-}  // namespace minisign
+}  // namespace engine::minisign

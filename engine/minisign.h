@@ -9,7 +9,7 @@
 
 #include "zip/source.h"
 
-namespace minisign {
+namespace engine::minisign {
 
 using KeyId = std::array<std::uint8_t, 8>;
 
@@ -45,4 +45,4 @@ enum class Verdict {
 // `data` from its start to its end: a signature refused by those costs no reading.
 Verdict Verify(const PublicKey& key, const Signature& signature, zip::Source& data);
 
-}  // namespace minisign
+}  // namespace engine::minisign

@@ -1,4 +1,4 @@
-#include "product_directory_clearing.h"
+#include "engine/product_directory_clearing.h"
 
 #include <string_view>
 

@@ -1,11 +1,13 @@
-#include "service_requests.h"
+#include "engine/service_requests.h"
 
 #include <cstring>
 
-#include "endpoints.h"
-#include "form_value.h"
-#include "http_request.h"
-#include "product_constants.h"
+#include "engine/form_value.h"
+#include "engine/http_request.h"
+#include "product/endpoints.h"
+#include "product/product_constants.h"
+
+namespace engine {
 
 namespace {
 
@@ -62,3 +64,5 @@ std::string ExtractBetween(const std::string& text, const std::string& beginMark
   if (!end) return "";
   return std::string(begin, end);
 }
+
+}  // namespace engine

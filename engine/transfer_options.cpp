@@ -1,6 +1,6 @@
 #include "transfer_options.h"
 
-#include "endpoints.h"
+#include "product/endpoints.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "trusted_comment.h"
+#include "engine/trusted_comment.h"
 
 #include <algorithm>
 #include <array>
@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 #include <vector>
+
+namespace engine {
 
 namespace {
 
@@ -87,3 +89,5 @@ std::string TrustedCommentProblem(std::string_view comment, const ArchiveExpecta
   if (*version < *oldest) return "older version " + VersionText(*version);
   return "";
 }
+
+}  // namespace engine

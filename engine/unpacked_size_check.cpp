@@ -6,10 +6,10 @@
 #include <new>
 #include <optional>
 
-#include "archive_source.h"
-#include "free_space.h"
-#include "install_limits.h"
-#include "product_directory_clearing.h"
+#include "engine/archive_source.h"
+#include "engine/free_space.h"
+#include "engine/install_limits.h"
+#include "engine/product_directory_clearing.h"
 #include "zip/archive.h"
 
 namespace engine {

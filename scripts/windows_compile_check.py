@@ -23,7 +23,8 @@ import subprocess
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-CHECKED_FOLDERS = ["engine", "system", "zip/src", "toolkit/src", "ui"]
+CHECKED_FOLDERS = ["engine", "engine/product", "engine/fixed_wait", "system", "zip/src", "toolkit/src", "ui",
+                   "ui/core", "ui/directory", "ui/system_steps"]
 COMPILER = "x86_64-w64-mingw32-g++-posix"
 MULTIARCH = "/usr/include/x86_64-linux-gnu"
 

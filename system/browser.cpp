@@ -1,4 +1,4 @@
-#include "browser.h"
+#include "system/browser.h"
 
 #include <algorithm>
 #include <cstring>

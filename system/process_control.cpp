@@ -1,4 +1,4 @@
-#include "process_control.h"
+#include "system/process_control.h"
 
 #include <string>
 

@@ -1,11 +1,11 @@
-#include "registration.h"
+#include "system/registration.h"
 
 #include <cstring>
 #include <vector>
 
-#include "chosen_directory.h"
-#include "fixed_wait.h"
-#include "product_constants.h"
+#include "fixed_wait/fixed_wait.h"
+#include "product/chosen_directory.h"
+#include "product/product_constants.h"
 
 namespace system_integration {
 namespace {

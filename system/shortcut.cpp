@@ -1,4 +1,4 @@
-#include "shortcut.h"
+#include "system/shortcut.h"
 
 #include <cstdio>
 #include <cstring>

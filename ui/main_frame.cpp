@@ -1,20 +1,23 @@
-#include "main_frame.h"
+#include "wizard/main_frame.h"
 
 #include <cstdio>
 #include <utility>
 
-#include "chosen_directory.h"
-#include "install.h"
-#include "install_directory.h"
 #include "accessible_names.h"
-#include "browser.h"
-#include "process_control.h"
-#include "product_constants.h"
-#include "registration.h"
-#include "status_display.h"
+#include "engine/install.h"
+#include "product/chosen_directory.h"
+#include "product/product_constants.h"
+#include "system/browser.h"
+#include "system/process_control.h"
+#include "system/registration.h"
 #include "toolkit/container.h"
 #include "toolkit/progress.h"
 #include "winapi.h"
+#include "wizard/install_directory.h"
+#include "wizard/status_display.h"
+
+using engine::Install;
+using engine::InstallStatus;
 
 namespace wizard {
 namespace {

@@ -5,13 +5,15 @@
 #include <cstdio>
 #include <string>
 
-#include "status_display.h"
 #include "toolkit/container.h"
 #include "toolkit/layout_builder.h"
 #include "toolkit/progress.h"
 #include "toolkit/render.h"
 #include "toolkit/skin_package.h"
-#include "wizard_layout.h"
+#include "wizard/status_display.h"
+#include "wizard/wizard_layout.h"
+
+using engine::InstallStatus;
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "small_windows.h"
+#include "wizard/small_windows.h"
 
 #include <array>
 #include <memory>
 #include <utility>
 
 #include "accessible_names.h"
-#include "window_style.h"
+#include "wizard/window_style.h"
 
 namespace wizard {
 namespace {

@@ -1,7 +1,7 @@
 // On Linux the process starts here and enters the program as Windows would.
 #include <string>
 
-#include "win_main.h"
+#include "wizard/win_main.h"
 
 int main(int argc, char** argv) {
   std::string commandLine;

@@ -1,14 +1,16 @@
-#include "win_main.h"
+#include "wizard/win_main.h"
 
 #include <cstdio>
 #include <string>
 
-#include "install.h"
-#include "main_frame.h"
-#include "product_constants.h"
-#include "system_steps.h"
+#include "engine/install.h"
+#include "product/product_constants.h"
 #include "toolkit/application.h"
-#include "window_style.h"
+#include "wizard/main_frame.h"
+#include "wizard/system_steps.h"
+#include "wizard/window_style.h"
+
+using engine::Install;
 
 namespace {
 

@@ -14,8 +14,10 @@
 
 #include "../bench_tree.h"
 #include "../measure.h"
-#include "install.h"
+#include "engine/install.h"
 #include "support/temp_prefix.h"
+
+using engine::Install;
 
 namespace {
 

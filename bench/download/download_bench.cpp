@@ -17,11 +17,13 @@
 #include <vector>
 
 #include "../measure.h"
-#include "file_download.h"
-#include "fixed_wait.h"
-#include "product_constants.h"
+#include "engine/file_download.h"
+#include "fixed_wait/fixed_wait.h"
+#include "product/product_constants.h"
 #include "support/local_services.h"
 #include "support/temp_prefix.h"
+
+using engine::DownloadToFile;
 
 namespace {
 

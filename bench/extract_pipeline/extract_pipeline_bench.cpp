@@ -22,12 +22,15 @@
 #include "../measure.h"
 #include "../tool_chain.h"
 #include "../version_answer.h"
-#include "fixed_wait.h"
-#include "install.h"
-#include "product_constants.h"
+#include "engine/install.h"
+#include "fixed_wait/fixed_wait.h"
+#include "product/product_constants.h"
 #include "support/archive_signing.h"
 #include "support/local_services.h"
 #include "support/temp_prefix.h"
+
+using engine::Install;
+using engine::InstallStatus;
 
 namespace {
 

@@ -17,17 +17,19 @@
 #include "../measure.h"
 #include "../tool_chain.h"
 #include "../version_answer.h"
-#include "fixed_wait.h"
-#include "install.h"
-#include "main_frame.h"
-#include "product_constants.h"
-#include "system_steps.h"
+#include "engine/install.h"
+#include "fixed_wait/fixed_wait.h"
+#include "product/product_constants.h"
 #include "support/local_services.h"
 #include "support/temp_prefix.h"
 #include "toolkit/application.h"
 #include "toolkit/container.h"
-#include "window_style.h"
 #include "winapi.h"
+#include "wizard/main_frame.h"
+#include "wizard/system_steps.h"
+#include "wizard/window_style.h"
+
+using engine::Install;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <regex>
 #include <thread>
 
-#include "product_constants.h"
+#include "product/product_constants.h"
 #include "wizard_fixture.h"
 
 namespace e2e {

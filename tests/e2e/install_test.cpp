@@ -5,7 +5,7 @@
 #include <iostream>
 #include <regex>
 
-#include "product_constants.h"
+#include "product/product_constants.h"
 #include "state_readers.h"
 #include "win32/prefix.h"
 #include "wizard_fixture.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "product_constants.h"
+#include "product/product_constants.h"
 #include "state_readers.h"
 #include "win32/prefix.h"
 #include "winapi.h"

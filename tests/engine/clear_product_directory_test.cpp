@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "install.h"
-#include "product_directory_clearing.h"
+#include "engine/install.h"
+#include "engine/product_directory_clearing.h"
 #include "support/temp_prefix.h"
 #include "winapi.h"
+
+using engine::Install;
 
 namespace {
 

@@ -18,14 +18,17 @@
 
 #include <gtest/gtest.h>
 
-#include "product_constants.h"
-#include "file_download.h"
-#include "install.h"
+#include "engine/file_download.h"
+#include "engine/install.h"
+#include "product/product_constants.h"
 #include "shared_services.h"
 #include "small_limits.h"
 #include "support/local_services.h"
 #include "support/recorded_waits.h"
 #include "support/temp_prefix.h"
+
+using engine::Install;
+using engine::DownloadToFile;
 
 namespace {
 

@@ -10,14 +10,17 @@
 
 #include <gtest/gtest.h>
 
-#include "product_constants.h"
-#include "install.h"
+#include "engine/install.h"
+#include "product/product_constants.h"
 #include "small_limits.h"
 #include "support/archive_signing.h"
 #include "support/local_services.h"
 #include "support/recorded_waits.h"
 #include "support/temp_prefix.h"
 #include "win32/prefix.h"
+
+using engine::Install;
+using engine::InstallStatus;
 
 namespace {
 

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "free_space.h"
-#include "install.h"
+#include "engine/free_space.h"
+#include "engine/install.h"
 #include "support/temp_prefix.h"
+
+using engine::Install;
 
 namespace {
 

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include "product_constants.h"
-#include "http_request.h"
+#include "engine/http_request.h"
+#include "product/product_constants.h"
 #include "shared_services.h"
 #include "small_limits.h"
 #include "support/local_services.h"
+
+using engine::PerformRequest;
+using engine::ResponseBuffer;
+using engine::HttpRequest;
 
 namespace {
 

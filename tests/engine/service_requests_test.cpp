@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "service_requests.h"
+#include "engine/service_requests.h"
 #include "shared_services.h"
 #include "support/local_services.h"
+
+using engine::QueryDownloadUrl;
+using engine::ReportInstallStart;
+using engine::ReportInstallEnd;
 
 namespace {
 

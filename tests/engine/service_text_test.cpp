@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "form_value.h"
-#include "service_requests.h"
+#include "engine/form_value.h"
+#include "engine/service_requests.h"
+
+using engine::ExtractBetween;
+using engine::FormValue;
+using engine::LimitFormBody;
 
 namespace {
 

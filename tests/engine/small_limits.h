@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "install_limits.h"
+#include "engine/install_limits.h"
 
 class SmallInstallLimits {
  public:

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "archive_fixtures.h"
-#include "archive_source.h"
-#include "authenticity.h"
+#include "engine/archive_source.h"
+#include "engine/authenticity.h"
+#include "engine/trusted_comment.h"
 #include "support/temp_prefix.h"
-#include "trusted_comment.h"
+
+using engine::ArchiveSignatureProblem;
+using engine::TrustedCommentProblem;
+using engine::ArchiveSource;
+using engine::HeldArchiveFile;
 
 namespace {
 

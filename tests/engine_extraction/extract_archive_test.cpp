@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "archive_fixtures.h"
-#include "extract_archive.h"
+#include "engine/extract_archive.h"
 #include "support/temp_prefix.h"
 #include "winapi.h"
+
+using engine::ExtractArchive;
 
 namespace {
 

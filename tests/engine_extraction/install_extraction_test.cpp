@@ -16,13 +16,16 @@
 #include <gtest/gtest.h>
 
 #include "archive_fixtures.h"
-#include "endpoints.h"
-#include "install.h"
-#include "product_constants.h"
+#include "engine/install.h"
+#include "product/endpoints.h"
+#include "product/product_constants.h"
 #include "support/archive_signing.h"
 #include "support/local_services.h"
 #include "support/recorded_waits.h"
 #include "support/temp_prefix.h"
+
+using engine::Install;
+using engine::InstallStatus;
 
 namespace {
 

@@ -8,9 +8,11 @@
 #include <fstream>
 #include <string>
 
-#include "extract_archive.h"
+#include "engine/extract_archive.h"
 #include "win32/prefix.h"
 #include "winapi.h"
+
+using engine::ExtractArchive;
 
 namespace {
 

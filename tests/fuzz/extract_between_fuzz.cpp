@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "service_requests.h"
+#include "engine/service_requests.h"
+
+using engine::ExtractBetween;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string response(reinterpret_cast<const char*>(data), size);

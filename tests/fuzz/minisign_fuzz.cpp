@@ -4,10 +4,13 @@
 #include <cstring>
 #include <string>
 
-#include "authenticity.h"
+#include "engine/authenticity.h"
+#include "engine/trusted_comment.h"
 #include "minisign.h"
-#include "product_constants.h"
-#include "trusted_comment.h"
+#include "product/product_constants.h"
+
+using engine::ArchiveSignatureProblem;
+using engine::TrustedCommentProblem;
 
 namespace {
 
@@ -35,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data), size);
   TextSource signedData("fuzz");
   ArchiveSignatureProblem(signedData, text, kSeedKey);
-  minisign::ParsePublicKey(text.substr(0, text.find('\n')));
+  engine::minisign::ParsePublicKey(text.substr(0, text.find('\n')));
   const std::string problem =
       TrustedCommentProblem(text, {product::kProductIdInRequests, product::kArchiveFileName, product::productVersion});
   // Whatever is accepted names this product first and its archive third.

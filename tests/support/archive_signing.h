@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "product_constants.h"
+#include "product/product_constants.h"
 
 namespace testing_support {
 

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <thread>
 
-#include "endpoints.h"
+#include "product/endpoints.h"
 
 namespace testing_support {
 namespace {

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <vector>
 
-#include "fixed_wait.h"
+#include "fixed_wait/fixed_wait.h"
 
 namespace testing_support {
 

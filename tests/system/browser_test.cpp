@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "browser.h"
+#include "system/browser.h"
 #include "system_test_support.h"
 #include "win32/prefix.h"
 

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "process_control.h"
 #include "support/temp_prefix.h"
+#include "system/process_control.h"
 #include "system_test_support.h"
 
 namespace {

@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "chosen_directory.h"
-#include "product_constants.h"
-#include "registration.h"
+#include "product/chosen_directory.h"
+#include "product/product_constants.h"
 #include "support/recorded_waits.h"
 #include "support/temp_prefix.h"
+#include "system/registration.h"
 #include "system_test_support.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // the product, then writes "survived" to record.txt in its working directory.
 #include <cstdio>
 
-#include "process_control.h"
+#include "system/process_control.h"
 
 int main() {
   system_integration::StopRunningProduct("Ovelstra.exe");

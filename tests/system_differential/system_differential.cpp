@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "browser.h"
-#include "chosen_directory.h"
-#include "process_control.h"
-#include "product_constants.h"
-#include "registration.h"
-#include "shortcut.h"
+#include "product/chosen_directory.h"
+#include "product/product_constants.h"
+#include "system/browser.h"
+#include "system/process_control.h"
+#include "system/registration.h"
+#include "system/shortcut.h"
 #include "winapi.h"
 
 namespace {

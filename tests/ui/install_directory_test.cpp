@@ -1,5 +1,5 @@
 // The install button's directory check against real folders of a fresh prefix.
-#include "install_directory.h"
+#include "wizard/install_directory.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 // The wizard window under a real display, driven through its own operations and
 // messages (the clicking end-to-end tests live in tests/e2e).
-#include "main_frame.h"
+#include "wizard/main_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +16,19 @@
 #include <utility>
 #include <vector>
 
-#include "chosen_directory.h"
-#include "fixed_wait.h"
-#include "product_constants.h"
-#include "registration.h"
+#include "fixed_wait/fixed_wait.h"
+#include "product/chosen_directory.h"
+#include "product/product_constants.h"
 #include "support/local_services.h"
 #include "support/temp_prefix.h"
+#include "system/registration.h"
 #include "toolkit/application.h"
 #include "toolkit/container.h"
 #include "toolkit/progress.h"
-#include "window_style.h"
 #include "winapi.h"
+#include "wizard/window_style.h"
+
+using engine::InstallStatus;
 
 namespace wizard {
 namespace {

@@ -1,10 +1,12 @@
 // The hand-over of progress and status reports, driven from one thread so that
 // every batch is known exactly.
-#include "report_handover.h"
+#include "wizard/report_handover.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
+
+using engine::InstallStatus;
 
 namespace wizard {
 namespace {

@@ -1,7 +1,7 @@
 // The hand-over between a worker thread reporting at full speed and a user-interface
 // thread that drains on each wake, as the wizard's message loop does. Built under
 // ThreadSanitizer by scripts/tsan.sh.
-#include "report_handover.h"
+#include "wizard/report_handover.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+
+using engine::InstallStatus;
 
 namespace wizard {
 namespace {

@@ -1,6 +1,8 @@
-#include "status_display.h"
+#include "wizard/status_display.h"
 
 #include <gtest/gtest.h>
+
+using engine::InstallStatus;
 
 namespace wizard {
 namespace {

@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <string>
 
-#include "chosen_directory.h"
-#include "install.h"
-#include "product_constants.h"
-#include "system_steps.h"
+#include "engine/install.h"
+#include "product/chosen_directory.h"
+#include "product/product_constants.h"
 #include "winapi.h"
+#include "wizard/system_steps.h"
+
+using engine::Install;
+using engine::InstallStatus;
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "chosen_directory.h"
-#include "product_constants.h"
-#include "registration.h"
-#include "shortcut.h"
+#include "product/chosen_directory.h"
+#include "product/product_constants.h"
+#include "system/registration.h"
+#include "system/shortcut.h"
 #include "winapi.h"
 
 namespace {

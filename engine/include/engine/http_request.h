@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+
 // The response body, kept up to a fixed capacity. Only a prefix is ever kept:
 // once a chunk did not fit, every later chunk is dropped too.
 struct ResponseBuffer {
@@ -35,3 +37,5 @@ struct HttpRequest {
 // libcurl's result code of the transfer; the body so far is in the request's response buffer.
 // Besides its own time-out, a request that stalls ends with CURLE_OPERATION_TIMEDOUT.
 CURLcode PerformRequest(HttpRequest request);
+
+}  // namespace engine

@@ -6,10 +6,10 @@
 #include <string>
 #include <thread>
 
-#include "report_handover.h"
-#include "small_windows.h"
 #include "toolkit/window_impl_base.h"
-#include "wizard_layout.h"
+#include "wizard/report_handover.h"
+#include "wizard/small_windows.h"
+#include "wizard/wizard_layout.h"
 
 namespace wizard {
 
@@ -32,7 +32,7 @@ class MainFrame : public toolkit::WindowImplBase {
   // The display of a progress value and of a status, on the user-interface thread;
   // the run's callbacks reach them through the report hand-over.
   void ShowInstallProgress(int value, const std::string& note);
-  void ShowInstallStatus(InstallStatus status);
+  void ShowInstallStatus(engine::InstallStatus status);
   void AdvanceSlideshow(UINT_PTR timerId);
   void HandleExitAnswer(bool yes);
   void HandleLicenseWindowClosed(bool);

@@ -7,8 +7,10 @@
 #include <functional>
 #include <string>
 
-#include "install_status.h"
+#include "engine/install_status.h"
 #include "winapi.h"
+
+namespace engine {
 
 class Install {
  public:
@@ -76,3 +78,5 @@ class Install {
   std::string archivePath_;
   SystemSteps systemSteps_;
 };
+
+}  // namespace engine

@@ -7,6 +7,8 @@
 #include "winapi.h"
 #include "zip/source.h"
 
+namespace engine {
+
 // Empty when `archive` carries a good prehashed signature by the key `publicKeyLine`
 // (the base64 line of a minisign .pub) whose trusted comment claims this product,
 // its archive file name and a version not older than the installer's own; else a
@@ -21,3 +23,5 @@ std::string ArchiveSignatureProblem(zip::Source& archive, std::string_view signa
 // archive read through `archiveFile` against the compiled-in signing key.
 // Empty when it is genuine, else the reason as above.
 std::string ArchiveAuthenticityProblem(HANDLE archiveFile, const std::string& archiveUrl);
+
+}  // namespace engine

@@ -3,6 +3,8 @@
 // failure that ends the run.
 #pragma once
 
+namespace engine {
+
 enum class InstallStatus : int {
   QueryingVersion = 1,
   Downloading = 2,
@@ -13,3 +15,5 @@ enum class InstallStatus : int {
   DownloadFailed = -2,
   ExtractionFailed = -3,
 };
+
+}  // namespace engine

@@ -1,8 +1,10 @@
-#include "install_directory.h"
+#include "wizard/install_directory.h"
 
-#include "install.h"
-#include "product_constants.h"
+#include "engine/install.h"
+#include "product/product_constants.h"
 #include "winapi.h"
+
+using engine::Install;
 
 namespace wizard {
 

@@ -1,4 +1,6 @@
-#include "status_display.h"
+#include "wizard/status_display.h"
+
+using engine::InstallStatus;
 
 namespace wizard {
 namespace {

@@ -1,4 +1,4 @@
-#include "fixed_wait.h"
+#include "fixed_wait/fixed_wait.h"
 
 #include <mutex>
 #include <utility>

@@ -5,6 +5,8 @@
 
 #include "winapi.h"
 
+namespace engine {
+
 // True when every entry was extracted. On failure `errorText` is replaced by
 // one of the extraction's messages ("param error code:01", "OpenZip error code 02 <path> <reason>",
 // "TSetUnzipBaseDir error code03", "TGetZipItem error code04", "TUnzipItem error code05");
@@ -15,3 +17,5 @@ bool ExtractArchive(const std::string& archivePath, const std::string& destinati
 // bytes extracted are the bytes the caller checked; `archivePath` names it in messages.
 bool ExtractArchive(HANDLE archiveFile, const std::string& archivePath, const std::string& destination,
                     std::string& errorText);
+
+}  // namespace engine

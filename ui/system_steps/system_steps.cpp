@@ -1,9 +1,11 @@
-#include "system_steps.h"
+#include "wizard/system_steps.h"
 
-#include "install.h"
-#include "process_control.h"
-#include "registration.h"
-#include "shortcut.h"
+#include "engine/install.h"
+#include "system/process_control.h"
+#include "system/registration.h"
+#include "system/shortcut.h"
+
+using engine::Install;
 
 namespace wizard {
 

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace engine {
+
 // 0 when the version service answered code "0"; the URL is then its "durl" value (empty
 // when the answer has none). 1 otherwise, the URL unchanged.
 int QueryDownloadUrl(std::string& downloadUrl);
@@ -14,3 +16,5 @@ int ReportInstallEnd(int resultFlag, const char* errorText, int elapsedSeconds, 
 // The text between the first begin marker and the first end marker after it; empty
 // when either is missing. The text is searched up to its first zero byte.
 std::string ExtractBetween(const std::string& text, const std::string& beginMarker, const std::string& endMarker);
+
+}  // namespace engine

@@ -6,6 +6,8 @@
 #include "winapi.h"
 #include "zip/source.h"
 
+namespace engine {
+
 // Opens an archive for reading, shared for reading only, so that writers are
 // kept out while it is checked and extracted. INVALID_HANDLE_VALUE on failure.
 HANDLE OpenArchiveFile(const char* archivePath);
@@ -36,3 +38,5 @@ class HeldArchiveFile {
  private:
   HANDLE file_;
 };
+
+}  // namespace engine

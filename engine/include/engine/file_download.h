@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <string>
 
+namespace engine {
+
 struct FileSink {
   const char* targetPath = nullptr;
   FILE* file = nullptr;
@@ -45,3 +47,5 @@ struct FileDownload {
 // the target's volume ("not enough disk space"); any other failure is described by
 // libcurl. Every call ends with a one-second wait through fixed_wait.h.
 int DownloadToFile(const char* url, const char* targetPath, std::string& errorText);
+
+}  // namespace engine

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "install_status.h"
+#include "engine/install_status.h"
 
 namespace wizard {
 
@@ -15,7 +15,7 @@ struct StatusDisplay {
   bool finishes = false;               // success, or a number the run never sends
 };
 
-StatusDisplay DisplayForStatus(InstallStatus status);
+StatusDisplay DisplayForStatus(engine::InstallStatus status);
 
 // The progress text: the value in decimal followed by "%".
 std::string PercentText(int value);

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace engine {
+
 struct ArchiveExpectation {
   std::string_view productId;
   std::string_view archiveFileName;
@@ -19,3 +21,5 @@ struct ArchiveExpectation {
 // malformed" when `expected.oldestVersion` itself is not three numbers.
 // Read only a comment whose signature verified: the text is believed as it stands.
 std::string TrustedCommentProblem(std::string_view comment, const ArchiveExpectation& expected);
+
+}  // namespace engine

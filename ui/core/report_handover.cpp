@@ -1,6 +1,8 @@
-#include "report_handover.h"
+#include "wizard/report_handover.h"
 
 #include <utility>
+
+using engine::InstallStatus;
 
 namespace wizard {
 

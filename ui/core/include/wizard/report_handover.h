@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "install_status.h"
+#include "engine/install_status.h"
 
 namespace wizard {
 
@@ -30,7 +30,7 @@ class ReportHandover {
   // Worker side. A progress value equal to the report just before it is dropped, and
   // progress values in a row collapse into the latest, so a fast download stays cheap.
   void HandOverProgress(int value);
-  void HandOverStatus(InstallStatus status);
+  void HandOverStatus(engine::InstallStatus status);
 
   // User-interface side: everything handed over since the last call, in call order.
   std::vector<Report> TakeBatch();

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "endpoints.h"
+#include "product/endpoints.h"
 
 namespace product {
 

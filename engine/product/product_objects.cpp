@@ -1,7 +1,7 @@
 // The product's process-wide objects, in the order start-up constructs them: the chosen
 // directory, then the product's texts. Nothing here needs the HTTP library.
-#include "chosen_directory.h"
-#include "product_constants.h"
+#include "product/chosen_directory.h"
+#include "product/product_constants.h"
 
 namespace product {
 
