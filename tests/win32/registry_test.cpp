@@ -1,5 +1,5 @@
 // What the stand-in's registry does as Windows does where Wine does otherwise, so the
-// table in tests/registry_differential cannot hold it.
+// table in tests/win32/registry_differential cannot hold it.
 #include <fstream>
 #include <iterator>
 #include <string>

@@ -1,4 +1,4 @@
-#include "archive_fixtures.h"
+#include "support/archive_fixtures.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "archive_fixtures.h"
+#include "support/archive_fixtures.h"
 #include "engine/archive_source.h"
 #include "engine/authenticity.h"
 #include "engine/trusted_comment.h"

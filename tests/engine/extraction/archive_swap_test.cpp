@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "archive_fixtures.h"
+#include "support/archive_fixtures.h"
 #include "engine/install.h"
 #include "product/endpoints.h"
 #include "product/product_constants.h"

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "archive_fixtures.h"
+#include "support/archive_fixtures.h"
 #include "engine/extract_archive.h"
 #include "support/temp_prefix.h"
 #include "winapi.h"

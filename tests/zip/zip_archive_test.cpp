@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "archive_fixtures.h"
+#include "support/archive_fixtures.h"
 #include "support/temp_prefix.h"
 #include "zip/archive.h"
 #include "zip/read_ahead.h"
