@@ -10,7 +10,7 @@ std::optional<LRESULT> WindowImplBase::OnGetObject(WPARAM wParam, LPARAM lParam)
   return 1;
 }
 
-LRESULT WindowImplBase::OnAccessibleDefaultAction(WPARAM accessibleId) {
+std::optional<LRESULT> WindowImplBase::OnAccessibleDefaultAction(WPARAM accessibleId) {
   content_.DoDefaultAction(static_cast<LONG>(accessibleId));
   return 0;
 }

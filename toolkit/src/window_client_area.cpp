@@ -3,7 +3,7 @@
 
 namespace toolkit {
 
-LRESULT WindowImplBase::OnPaint() {
+std::optional<LRESULT> WindowImplBase::OnPaint() {
   HWND hwnd = GetHWND();
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(hwnd, &paint);
@@ -22,7 +22,7 @@ LRESULT WindowImplBase::OnPaint() {
   return 0;
 }
 
-LRESULT WindowImplBase::OnSize(WPARAM wParam, LPARAM lParam) {
+std::optional<LRESULT> WindowImplBase::OnSize(WPARAM wParam, LPARAM lParam) {
   if (wParam != SIZE_MINIMIZED) content_.SetSize(Size{LOWORD(lParam), HIWORD(lParam)});
   return 0;
 }

@@ -9,7 +9,7 @@
 
 namespace toolkit {
 
-LRESULT WindowImplBase::OnCreate() {
+std::optional<LRESULT> WindowImplBase::OnCreate() {
   HWND hwnd = GetHWND();
   LONG style = GetWindowLongA(hwnd, GWL_STYLE);
   SetWindowLongA(hwnd, GWL_STYLE, (style & ~static_cast<LONG>(WS_CAPTION)) | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);

@@ -23,7 +23,7 @@ std::optional<LRESULT> WindowImplBase::OnEditCommand(WPARAM wParam, LPARAM lPara
   return 0;
 }
 
-LRESULT WindowImplBase::OnCtlColorEdit(WPARAM wParam, LPARAM lParam) {
+std::optional<LRESULT> WindowImplBase::OnCtlColorEdit(WPARAM wParam, LPARAM lParam) {
   if (RichEdit* edit = NativeEdits().Find(reinterpret_cast<HWND>(lParam))) {
     std::uint32_t colour = edit->TextColor();
     SetTextColor(reinterpret_cast<HDC>(wParam), RGB((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF));

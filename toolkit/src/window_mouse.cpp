@@ -38,7 +38,7 @@ std::optional<LRESULT> WindowImplBase::OnMouse(UINT message, WPARAM wParam, LPAR
   }
 }
 
-LRESULT WindowImplBase::OnNcHitTest(LPARAM lParam) {
+std::optional<LRESULT> WindowImplBase::OnNcHitTest(LPARAM lParam) {
   POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   ScreenToClient(GetHWND(), &point);
   return content_.IsCaptionAt(point.x, point.y) ? HTCAPTION : HTCLIENT;

@@ -84,23 +84,23 @@ class WindowImplBase : public CWindowWnd,
   std::optional<LRESULT> HandleToolkitMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
   // Creation (window_creation.cpp).
-  LRESULT OnCreate();
+  std::optional<LRESULT> OnCreate();
   bool LoadPackageFromResource();
   // The client area (window_client_area.cpp).
-  LRESULT OnPaint();
-  LRESULT OnSize(WPARAM wParam, LPARAM lParam);
+  std::optional<LRESULT> OnPaint();
+  std::optional<LRESULT> OnSize(WPARAM wParam, LPARAM lParam);
   // Native edit children (window_edits.cpp).
   void SyncChildWindows();
   std::optional<LRESULT> OnEditCommand(WPARAM wParam, LPARAM lParam);
-  LRESULT OnCtlColorEdit(WPARAM wParam, LPARAM lParam);
+  std::optional<LRESULT> OnCtlColorEdit(WPARAM wParam, LPARAM lParam);
   // Mouse and hit testing (window_mouse.cpp).
   std::optional<LRESULT> OnMouse(UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT OnNcHitTest(LPARAM lParam);
+  std::optional<LRESULT> OnNcHitTest(LPARAM lParam);
   // Keys (window_keys.cpp).
   std::optional<LRESULT> OnKeyDown(WPARAM key);
   // Assistive technology (window_accessibility.cpp).
   std::optional<LRESULT> OnGetObject(WPARAM wParam, LPARAM lParam);
-  LRESULT OnAccessibleDefaultAction(WPARAM accessibleId);
+  std::optional<LRESULT> OnAccessibleDefaultAction(WPARAM accessibleId);
 
   WindowContent content_;
   std::unique_ptr<Host> host_;
