@@ -43,7 +43,7 @@ MainFrame::~MainFrame() {
 
 LPCSTR MainFrame::GetWindowClassName() const { return product::kMainWindowClassName; }
 
-LRESULT MainFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+std::optional<LRESULT> MainFrame::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_TIMER:
       AdvanceSlideshow(wParam);
@@ -55,7 +55,7 @@ LRESULT MainFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (RefusesSystemClose()) return 0;
       break;
   }
-  return WindowImplBase::HandleMessage(message, wParam, lParam);
+  return std::nullopt;
 }
 
 void MainFrame::OnFinalMessage(HWND hwnd) {
@@ -70,7 +70,7 @@ void MainFrame::InitWindow() {
 }
 
 // Neither Escape nor Return closes the wizard; the key goes on to the focused control.
-LRESULT MainFrame::ResponseDefaultKeyEvent(WPARAM) { return 0; }
+std::optional<LRESULT> MainFrame::ResponseDefaultKeyEvent(WPARAM) { return std::nullopt; }
 
 void MainFrame::Notify(const toolkit::Notification& notification) {
   if (notification.type == "click" && notification.sender) HandleClick(notification.sender);

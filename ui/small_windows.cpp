@@ -46,16 +46,14 @@ void SmallWindow::Answer(bool result) {
 void SmallWindow::InitWindow() { NameImageOnlyControls(*this); }
 
 // Neither Return nor Escape closes the window; the key goes on to the focused control.
-LRESULT SmallWindow::ResponseDefaultKeyEvent(WPARAM) { return 0; }
+std::optional<LRESULT> SmallWindow::ResponseDefaultKeyEvent(WPARAM) { return std::nullopt; }
 
 // Closed by the system (Alt+F4, the taskbar): as its own close button, so the window
 // can be shown again and the opener hears back.
-LRESULT SmallWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CLOSE) {
-    HandleClick("btn_close");
-    return 0;
-  }
-  return WindowImplBase::HandleMessage(message, wParam, lParam);
+std::optional<LRESULT> SmallWindow::HandleCustomMessage(UINT message, WPARAM, LPARAM) {
+  if (message != WM_CLOSE) return std::nullopt;
+  HandleClick("btn_close");
+  return 0;
 }
 
 void SmallWindow::Notify(const toolkit::Notification& notification) {

@@ -14,10 +14,13 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "toolkit/application.h"
+#include "toolkit/container.h"
+#include "toolkit/rich_edit.h"
 #include "toolkit/skin_package.h"
 #include "toolkit/window_impl_base.h"
 
@@ -57,17 +60,18 @@ class TestWindow : public toolkit::WindowImplBase {
   void Notify(const toolkit::Notification& n) override {
     if (n.type == "click") clicks.push_back(n.sender->GetName());
   }
-  LRESULT ResponseDefaultKeyEvent(WPARAM key) override {
-    return swallowEscape && key == VK_ESCAPE ? FALSE : WindowImplBase::ResponseDefaultKeyEvent(key);
+  std::optional<LRESULT> ResponseDefaultKeyEvent(WPARAM key) override {
+    if (swallowEscape && key == VK_ESCAPE) return std::nullopt;
+    return WindowImplBase::ResponseDefaultKeyEvent(key);
   }
-  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+  std::optional<LRESULT> HandleCustomMessage(UINT message, WPARAM wParam, LPARAM) override {
     if (message == WM_TIMER && wParam == kPumpTimer) {
       if (done_() || Clock::now() > deadline_) PostQuitMessage(0);
       return 0;
     }
     if (message == WM_TIMER) timers.push_back(static_cast<UINT>(wParam));
     if (message == WM_CLOSE) closeResult = wParam;
-    return WindowImplBase::HandleMessage(message, wParam, lParam);
+    return std::nullopt;
   }
   void OnFinalMessage(HWND hwnd) override {
     WindowImplBase::OnFinalMessage(hwnd);
@@ -194,6 +198,49 @@ TEST_F(NativeWindow, TheEditFieldIsANativeEntryWhoseTextFollowsBothWays) {
   EXPECT_EQ(field->GetText(), "D:\\Apps");
   DestroyWindow(hwnd);
   window.RunUntil([&] { return window.finished; });
+}
+
+// A native field's change reaches its own control, whichever windows and fields exist
+// besides it or were there before.
+TEST_F(NativeWindow, EachNativeFieldChangesItsOwnControlAsWindowsAndFieldsComeAndGo) {
+  auto first = std::make_unique<TestWindow>("install.xml", toolkit::ResourceKind::kExecutableResource);
+  TestWindow second("install.xml", toolkit::ResourceKind::kExecutableResource);
+  for (TestWindow* window : {first.get(), &second}) {
+    ASSERT_NE(window->Create(nullptr, "OvelstraSetup", kWizardStyle, 0, 0, 0, 0, 0), nullptr);
+    window->ShowWindow(true);
+  }
+  auto* firstField = first->FindControlAs<toolkit::RichEdit>("edit_dir");
+  auto* secondField = second.FindControlAs<toolkit::RichEdit>("edit_dir");
+  ASSERT_TRUE(firstField && secondField);
+  auto* root = dynamic_cast<toolkit::Container*>(second.Content().Root());
+  ASSERT_NE(root, nullptr);
+  auto added = std::make_unique<toolkit::RichEdit>();
+  added->SetAttribute("float", "true");
+  added->SetAttribute("pos", "10,10,200,30");
+  toolkit::RichEdit* addedField = added.get();
+  root->Add(std::move(added));
+  second.RunUntil([&] {
+    return firstField->NativeEdit() && secondField->NativeEdit() && addedField->NativeEdit();
+  });
+  ASSERT_TRUE(firstField->NativeEdit() && secondField->NativeEdit() && addedField->NativeEdit());
+
+  const std::string secondBefore = secondField->GetText();
+  SetWindowTextA(firstField->NativeEdit(), "first");
+  second.RunUntil([&] { return firstField->GetText() == "first"; });
+  EXPECT_EQ(firstField->GetText(), "first");
+  EXPECT_EQ(secondField->GetText(), secondBefore);
+  first->Close();
+  second.RunUntil([&] { return first->finished; });
+  ASSERT_TRUE(first->finished);
+  first.reset();
+
+  SetWindowTextA(secondField->NativeEdit(), "second");
+  SetWindowTextA(addedField->NativeEdit(), "added");
+  second.RunUntil([&] { return secondField->GetText() == "second" && addedField->GetText() == "added"; });
+  EXPECT_EQ(secondField->GetText(), "second");
+  EXPECT_EQ(addedField->GetText(), "added");
+  DestroyWindow(second.GetHWND());
+  second.RunUntil([&] { return second.finished; });
 }
 
 TEST_F(NativeWindow, ASmallWindowTakesItsLayoutSizeAndAnswersClicksAndEscape) {

@@ -1,7 +1,6 @@
 #include "toolkit/application.h"
 
 #include <cstdlib>
-#include <map>
 
 #include "key_windows.h"
 
@@ -13,18 +12,12 @@ HINSTANCE& Instance() {
   return instance;
 }
 
-std::map<HWND, WindowContent*>& KeyWindows() {
-  static std::map<HWND, WindowContent*> windows;
-  return windows;
-}
-
 // Offers a key message to the filters of its top-level window; true when one took it.
 bool PreTranslate(const MSG& msg) {
   if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) return false;
   HWND root = GetAncestor(msg.hwnd, GA_ROOT);
-  WindowContent* content = FindKeyWindow(root ? root : msg.hwnd);
-  LRESULT result = 0;
-  return content && content->FilterMessage(msg.message, msg.wParam, msg.lParam, result);
+  WindowContent* content = KeyWindows().Find(root ? root : msg.hwnd);
+  return content && content->FilterMessage(msg.message, msg.wParam, msg.lParam).has_value();
 }
 
 }  // namespace
@@ -32,12 +25,9 @@ bool PreTranslate(const MSG& msg) {
 void SetInstanceHandle(HINSTANCE instance) { Instance() = instance; }
 HINSTANCE GetInstanceHandle() { return Instance(); }
 
-void AddKeyWindow(HWND hwnd, WindowContent* content) { KeyWindows()[hwnd] = content; }
-void RemoveKeyWindow(HWND hwnd) { KeyWindows().erase(hwnd); }
-
-WindowContent* FindKeyWindow(HWND hwnd) {
-  auto found = KeyWindows().find(hwnd);
-  return found == KeyWindows().end() ? nullptr : found->second;
+WindowList<WindowContent>& KeyWindows() {
+  static WindowList<WindowContent> windows;
+  return windows;
 }
 
 int MessageLoop() {

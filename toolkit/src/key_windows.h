@@ -3,11 +3,10 @@
 #pragma once
 
 #include "toolkit/window_content.h"
+#include "window_list.h"
 
 namespace toolkit {
 
-void AddKeyWindow(HWND hwnd, WindowContent* content);
-void RemoveKeyWindow(HWND hwnd);
-WindowContent* FindKeyWindow(HWND hwnd);
+WindowList<WindowContent>& KeyWindows();
 
 }  // namespace toolkit

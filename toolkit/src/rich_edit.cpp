@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "native_edits.h"
 #include "painter.h"
 #include "text_attributes.h"
 #include "toolkit/application.h"
@@ -18,6 +19,7 @@ HMENU NextEditId() {
 }  // namespace
 
 RichEdit::~RichEdit() {
+  if (edit_) NativeEdits().Remove(edit_);
   if (edit_ && IsWindow(edit_)) DestroyWindow(edit_);
   if (font_) DeleteObject(font_);
 }
@@ -58,6 +60,7 @@ void RichEdit::SyncNativeEdit(HWND parent) {
     edit_ = CreateWindowExA(0, "EDIT", text_.c_str(), style, rect.left, rect.top, rect.Width(), rect.Height(),
                             parent, NextEditId(), GetInstanceHandle(), nullptr);
     if (!edit_) return;
+    NativeEdits().Add(edit_, this);
     FontSpec spec = GetWindow()->ResolveFont(fontId_);
     font_ = CreateFontA(-spec.size, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                         DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,

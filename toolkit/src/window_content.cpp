@@ -139,14 +139,12 @@ void WindowContent::SendNotify(Control* sender, const std::string& type, WPARAM 
   for (INotifyUI* notifier : notifiers) notifier->Notify(notification);
 }
 
-bool WindowContent::FilterMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+std::optional<LRESULT> WindowContent::FilterMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   std::vector<IMessageFilterUI*> filters = filters_;
   for (IMessageFilterUI* filter : filters) {
-    bool handled = false;
-    result = filter->MessageFilter(message, wParam, lParam, handled);
-    if (handled) return true;
+    if (std::optional<LRESULT> result = filter->MessageFilter(message, wParam, lParam)) return result;
   }
-  return false;
+  return std::nullopt;
 }
 
 void WindowContent::MouseMove(int x, int y) {

@@ -1,6 +1,7 @@
 // Notifications: what controls tell their window ("click", "tabselect", ...).
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "winapi.h"
@@ -30,11 +31,12 @@ class CNotifyPump {
   virtual ~CNotifyPump() = default;
 };
 
-// Sees a window's key messages before its controls; may swallow them.
+// Sees a window's key messages before its controls; a value swallows the message
+// with that result.
 class IMessageFilterUI {
  public:
   virtual ~IMessageFilterUI() = default;
-  virtual LRESULT MessageFilter(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) = 0;
+  virtual std::optional<LRESULT> MessageFilter(UINT message, WPARAM wParam, LPARAM lParam) = 0;
 };
 
 // Asked by the layout builder for an element name it does not know.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,8 +89,8 @@ class WindowContent {
   void AddMessageFilter(IMessageFilterUI* filter);
   void RemoveMessageFilter(IMessageFilterUI* filter);
   void SendNotify(Control* sender, const std::string& type, WPARAM wParam = 0, LPARAM lParam = 0);
-  // Offers a key message to the filters; true when one of them handled it.
-  bool FilterMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  // Offers a key message to the filters; the result of the first that handled it.
+  std::optional<LRESULT> FilterMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
   // Input in window coordinates.
   void MouseMove(int x, int y);

@@ -2,6 +2,10 @@
 // class derives from it and answers its hooks; the toolkit does the rest:
 // building, painting, input, notifications and keys.
 //
+// Every message handler, the toolkit's and the hooks a window overrides, answers
+// std::optional<LRESULT>: a value means handled, with that result; nothing means
+// the message goes on (to the next handler, at last the default processing).
+//
 //   class Hello : public toolkit::WindowImplBase {
 //     LPCSTR GetWindowClassName() const override { return "HELLO"; }
 //     std::string GetLayoutFile() const override { return "hello.xml"; }
@@ -10,6 +14,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,8 +52,8 @@ class WindowImplBase : public CWindowWnd,
   void Notify(const Notification& notification) override;
   // IDialogBuilderCallback: the control-creation callback. Creates nothing by default.
   Control* CreateControl(const std::string& className) override;
-  // IMessageFilterUI: Return and Escape go to ResponseDefaultKeyEvent.
-  LRESULT MessageFilter(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override;
+  // IMessageFilterUI: Tab moves the focus; Return and Escape go to ResponseDefaultKeyEvent.
+  std::optional<LRESULT> MessageFilter(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  protected:
   // The layout file in the skin package, e.g. "install.xml".
@@ -58,29 +63,44 @@ class WindowImplBase : public CWindowWnd,
   virtual int GetResourceId() const { return 0; }
   // The init hook: the layout is built and attached.
   virtual void InitWindow() {}
-  // Return or Escape was pressed; nonzero swallows the key. By default Escape
-  // closes the window and Return does nothing.
-  virtual LRESULT ResponseDefaultKeyEvent(WPARAM key);
+  // Return or Escape was pressed; a value swallows the key. By default Escape
+  // closes the window and Return goes on to the focused control.
+  virtual std::optional<LRESULT> ResponseDefaultKeyEvent(WPARAM key);
   // WM_SYSCOMMAND; by default the default window procedure, reported handled.
-  virtual LRESULT OnSysCommand(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
-  // Messages the toolkit has no use for; `handled` starts false.
-  virtual LRESULT HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
+  virtual std::optional<LRESULT> OnSysCommand(UINT message, WPARAM wParam, LPARAM lParam);
+  // Every message the toolkit leaves (timers, closing, the program's own messages);
+  // nothing by default, so they get the default processing.
+  virtual std::optional<LRESULT> HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
-  // The native message handler: a window overriding it sees each message first
-  // and passes it on here.
-  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Dispatches: the toolkit's handlers, then HandleCustomMessage, then the default.
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) final;
   // The final-message hook: leaves the notification and key lists.
   void OnFinalMessage(HWND hwnd) override;
 
  private:
   class Host;
 
-  LRESULT OnCreate();
+  // The messages the toolkit answers itself, each sent to the handler of its concern.
+  std::optional<LRESULT> HandleToolkitMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+  // Creation (window_creation.cpp).
+  std::optional<LRESULT> OnCreate();
   bool LoadPackageFromResource();
-  void HandlePaint();
+  // The client area (window_client_area.cpp).
+  std::optional<LRESULT> OnPaint();
+  std::optional<LRESULT> OnSize(WPARAM wParam, LPARAM lParam);
+  // Native edit children (window_edits.cpp).
   void SyncChildWindows();
-  LRESULT HandleMouse(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
-  LRESULT HitTest(LPARAM lParam);
+  std::optional<LRESULT> OnEditCommand(WPARAM wParam, LPARAM lParam);
+  std::optional<LRESULT> OnCtlColorEdit(WPARAM wParam, LPARAM lParam);
+  // Mouse and hit testing (window_mouse.cpp).
+  std::optional<LRESULT> OnMouse(UINT message, WPARAM wParam, LPARAM lParam);
+  std::optional<LRESULT> OnNcHitTest(LPARAM lParam);
+  // Keys (window_keys.cpp).
+  std::optional<LRESULT> OnKeyDown(WPARAM key);
+  // Assistive technology (window_accessibility.cpp).
+  std::optional<LRESULT> OnGetObject(WPARAM wParam, LPARAM lParam);
+  std::optional<LRESULT> OnAccessibleDefaultAction(WPARAM accessibleId);
 
   WindowContent content_;
   std::unique_ptr<Host> host_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -39,12 +40,12 @@ class MainFrame : public toolkit::WindowImplBase {
 
  protected:
   LPCSTR GetWindowClassName() const override;
-  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  std::optional<LRESULT> HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnFinalMessage(HWND hwnd) override;
   void InitWindow() override;
   std::string GetSkinFolder() const override { return ""; }
   std::string GetLayoutFile() const override { return "install.xml"; }
-  LRESULT ResponseDefaultKeyEvent(WPARAM key) override;
+  std::optional<LRESULT> ResponseDefaultKeyEvent(WPARAM key) override;
   toolkit::ResourceKind GetResourceKind() const override { return toolkit::ResourceKind::kExecutableResource; }
   int GetResourceId() const override { return 151; }
   void Notify(const toolkit::Notification& notification) override;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "toolkit/window_impl_base.h"
@@ -37,8 +38,8 @@ class SmallWindow : public toolkit::WindowImplBase {
   std::string GetSkinFolder() const override { return ""; }
   toolkit::ResourceKind GetResourceKind() const override { return toolkit::ResourceKind::kLoadedPackage; }
   void InitWindow() override;
-  LRESULT ResponseDefaultKeyEvent(WPARAM key) override;
-  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  std::optional<LRESULT> ResponseDefaultKeyEvent(WPARAM key) override;
+  std::optional<LRESULT> HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void Notify(const toolkit::Notification& notification) override;
 
  private:

@@ -1,0 +1,47 @@
+#include <vector>
+
+#include "key_windows.h"
+#include "toolkit/application.h"
+#include "toolkit/layout_builder.h"
+#include "toolkit/skin_package.h"
+#include "toolkit/window_impl_base.h"
+#include "window_host.h"
+
+namespace toolkit {
+
+std::optional<LRESULT> WindowImplBase::OnCreate() {
+  HWND hwnd = GetHWND();
+  LONG style = GetWindowLongA(hwnd, GWL_STYLE);
+  SetWindowLongA(hwnd, GWL_STYLE, (style & ~static_cast<LONG>(WS_CAPTION)) | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+  // Without the resource there is nothing to build from: the window stays empty.
+  if (GetResourceKind() == ResourceKind::kExecutableResource && !LoadPackageFromResource()) return 0;
+  content_.Reset();
+  painted_ = false;
+  if (!BuildLayout(GetSkinFolder() + GetLayoutFile(), content_, this).ok) FailLayoutLoad();
+  content_.SetHost(host_.get());
+  Size size = content_.Attributes().size;
+  if (size.cx > 0 && size.cy > 0) {
+    SetWindowPos(hwnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  content_.SetSize(Size{client.right - client.left, client.bottom - client.top});
+  content_.AddNotifier(this);
+  content_.AddMessageFilter(this);
+  KeyWindows().Add(hwnd, &content_);
+  InitWindow();
+  return 0;
+}
+
+bool WindowImplBase::LoadPackageFromResource() {
+  HINSTANCE module = GetInstanceHandle();
+  HRSRC resource = FindResourceA(module, MAKEINTRESOURCEA(GetResourceId()), "ZIPRES");
+  if (!resource) return false;
+  const auto* data = static_cast<const std::uint8_t*>(LockResource(LoadResource(module, resource)));
+  DWORD size = SizeofResource(module, resource);
+  // A package that is not a ZIP archive fails the layout build that follows.
+  UseSkinPackage(data ? std::vector<std::uint8_t>(data, data + size) : std::vector<std::uint8_t>{});
+  return true;
+}
+
+}  // namespace toolkit
