@@ -25,8 +25,8 @@ if(missing_packages)
   list(JOIN missing_packages ", " missing_text)
   message(NOTICE
     "Windows configuration: no Windows build of ${missing_text} was found. Built: the "
-    "`product` library, system/, the wizard's core, the resources (windres), tools/windows_smoke and the "
-    "differential tests of the files part and of system/. "
+    "`product`, `fixed_wait` and `install_status` libraries, system/, the wizard's core, the resources "
+    "(windres), tools/windows_smoke and the differential tests of the files and registry parts and of system/. "
     "Left out: zip/, the engine, toolkit/, the wizard and ovelstra_setup, the other tools, the rest of tests/ and bench/.")
   set(OVELSTRA_THIRD_PARTY_FOR_WINDOWS OFF)
 else()

@@ -29,3 +29,22 @@ function(ovelstra_add_wine_test target)
     set_tests_properties(${target} PROPERTIES LABELS "${T_LABELS}")
   endif()
 endfunction()
+
+# ovelstra_add_differential_test(<target> LABEL <label> [RESOURCE_LOCKS ...] [PROPERTIES ...]):
+# a table of cases built twice from one source. On Linux it runs against the stand-in in a
+# prefix of its own; in the Windows tree it runs under wine64 as above. Locks and PROPERTIES
+# apply on both sides.
+function(ovelstra_add_differential_test target)
+  cmake_parse_arguments(T "" "LABEL" "RESOURCE_LOCKS;PROPERTIES" ${ARGN})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  if(WIN32)
+    ovelstra_add_wine_test(${target} LABELS ${T_LABEL} PROPERTIES ${T_PROPERTIES})
+  else()
+    add_test(NAME ${target} COMMAND ${target})
+    set_tests_properties(${target} PROPERTIES LABELS ${T_LABEL} TIMEOUT 60
+      ENVIRONMENT "OVELSTRA_PREFIX=${CMAKE_CURRENT_BINARY_DIR}/prefix" ${T_PROPERTIES})
+  endif()
+  if(T_RESOURCE_LOCKS)
+    set_tests_properties(${target} PROPERTIES RESOURCE_LOCK "${T_RESOURCE_LOCKS}")
+  endif()
+endfunction()

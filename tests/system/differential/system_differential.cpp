@@ -16,6 +16,7 @@
 #include "system/browser.h"
 #include "system/process_control.h"
 #include "system/registration.h"
+#include "support/differential_table.h"
 #include "system/shortcut.h"
 #include "winapi.h"
 
@@ -64,15 +65,6 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
   while (ReadFile(file, buffer, sizeof buffer, &count, nullptr) && count > 0) text.append(buffer, count);
   CloseHandle(file);
   return true;
-}
-
-bool MakeFile(const std::string& path, const std::string& bytes) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const BOOL wrote = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(file);
-  return wrote && written == bytes.size();
 }
 
 // What a started recorder wrote to record.txt in `folder` ("" for the test's own), its
@@ -463,7 +455,7 @@ std::vector<Case> Cases() {
        "0; path <programs>\\rec-copy.exe; directory <programs>; icon <programs>\\rec-copy.exe,0; description Start "
        "Ovelstra; size 5",
        [] {
-         MakeFile(kPrograms + "\\rec-copy.exe", "12345");
+         differential::MakeFile(kPrograms + "\\rec-copy.exe", "12345");
          return WrittenShortcut((kPrograms + "\\rec-copy.exe").c_str(), 0);
        }},
       {"shortcut: a target without a folder",
@@ -480,7 +472,7 @@ std::vector<Case> Cases() {
       {"shortcut: a file that is no link", "not read: 0x80004005",
        [] {
          const std::string path = TempFolder() + "\\text.lnk";
-         MakeFile(path, std::string(100, 'x'));
+         differential::MakeFile(path, std::string(100, 'x'));
          return ShortcutFields(path);
        }},
       {"shortcut: on the all-users desktop",
@@ -617,12 +609,7 @@ int main(int argc, char** argv) {
   for (const Case& entry : Cases()) {
     if (entry.name.find(only) == std::string::npos) continue;
     ++run;
-    const std::string got = entry.run();
-    if (got != entry.expected) {
-      std::printf("MISMATCH %s:\n  expected \"%s\"\n  got      \"%s\"\n", entry.name.c_str(), entry.expected.c_str(),
-                  got.c_str());
-      ++mismatches;
-    }
+    if (!differential::Matches(entry.name, entry.expected, entry.run())) ++mismatches;
   }
   DeleteKeyPath(HKEY_CURRENT_USER, std::string(kTestKey) + "\\Values");
   std::printf("%d cases, %d mismatches\n", run, mismatches);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/differential_table.h"
 #include "winapi.h"
 
 namespace {
@@ -20,15 +21,6 @@ struct CaseFolder {
 std::string ErrorOutcome() { return "error " + std::to_string(GetLastError()); }
 
 std::string Outcome(BOOL succeeded) { return succeeded ? "ok" : ErrorOutcome(); }
-
-bool MakeFile(const std::string& path, const std::string& bytes) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const BOOL wrote = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(file);
-  return wrote && written == bytes.size();
-}
 
 std::string SizeOf(const std::string& path) {
   HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
@@ -81,7 +73,7 @@ constexpr DWORD kShareBoth = FILE_SHARE_READ | FILE_SHARE_WRITE;
 // The second open's outcome and then the file's size (it starts at 5 bytes).
 std::string SecondOpen(const CaseFolder& folder, Open first, Open second, DWORD secondDisposition) {
   const std::string path = folder / "shared.bin";
-  MakeFile(path, "12345");
+  differential::MakeFile(path, "12345");
   HANDLE held = CreateFileA(path.c_str(), first.access, first.share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                             nullptr);
   if (held == INVALID_HANDLE_VALUE) return "first open " + ErrorOutcome();
@@ -112,7 +104,7 @@ std::string AttributesOf(const std::string& path) {
 // out of the comparison: Wine reports it on every file whatever was set.
 std::string AttributesAfterSet(const CaseFolder& folder, bool directory, DWORD attributes) {
   const std::string path = folder / "item";
-  const BOOL made = directory ? CreateDirectoryA(path.c_str(), nullptr) : MakeFile(path, "x");
+  const BOOL made = directory ? CreateDirectoryA(path.c_str(), nullptr) : differential::MakeFile(path, "x");
   if (!made) return "make " + ErrorOutcome();
   if (!SetFileAttributesA(path.c_str(), attributes)) return "set " + ErrorOutcome();
   return Hex(GetFileAttributesA(path.c_str()) & ~FILE_ATTRIBUTE_ARCHIVE);
@@ -138,7 +130,7 @@ std::string Found(const std::string& pattern) {
 }
 
 std::string FoundIn(const CaseFolder& folder, const std::string& pattern) {
-  for (const char* name : {"a.txt", "b.txt", "ab.log", "c.dat", "noext"}) MakeFile(folder / name, "x");
+  for (const char* name : {"a.txt", "b.txt", "ab.log", "c.dat", "noext"}) differential::MakeFile(folder / name, "x");
   CreateDirectoryA((folder / "sub").c_str(), nullptr);
   return Found(folder / pattern);
 }
@@ -148,8 +140,8 @@ std::string FoundIn(const CaseFolder& folder, const std::string& pattern) {
 // Opens `name` in a folder holding plain.txt, read-only locked.txt and the folder sub;
 // a success also tells the last error, which says whether the file was there.
 std::string OpenOutcome(const CaseFolder& folder, DWORD access, DWORD disposition, const char* name) {
-  MakeFile(folder / "plain.txt", "x");
-  MakeFile(folder / "locked.txt", "x");
+  differential::MakeFile(folder / "plain.txt", "x");
+  differential::MakeFile(folder / "locked.txt", "x");
   SetFileAttributesA((folder / "locked.txt").c_str(), FILE_ATTRIBUTE_READONLY);
   CreateDirectoryA((folder / "sub").c_str(), nullptr);
   SetLastError(0);
@@ -165,7 +157,7 @@ std::string OpenOutcome(const CaseFolder& folder, DWORD access, DWORD dispositio
 
 std::string DeleteReadOnly(const CaseFolder& folder) {
   const std::string path = folder / "locked.txt";
-  MakeFile(path, "x");
+  differential::MakeFile(path, "x");
   SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
   const std::string outcome = Outcome(DeleteFileA(path.c_str()));
   return outcome + (Exists(path) ? ", still there" : ", gone");
@@ -181,14 +173,14 @@ std::string DeleteFolder(const CaseFolder& folder) {
 std::string RemoveFullFolder(const CaseFolder& folder) {
   const std::string path = folder / "sub";
   CreateDirectoryA(path.c_str(), nullptr);
-  MakeFile(folder / "sub\\inside.txt", "x");
+  differential::MakeFile(folder / "sub\\inside.txt", "x");
   const std::string outcome = Outcome(RemoveDirectoryA(path.c_str()));
   return outcome + (Exists(path) ? ", still there" : ", gone");
 }
 
 std::string RemoveFileAsFolder(const CaseFolder& folder) {
   const std::string path = folder / "plain.txt";
-  MakeFile(path, "x");
+  differential::MakeFile(path, "x");
   const std::string outcome = Outcome(RemoveDirectoryA(path.c_str()));
   return outcome + (Exists(path) ? ", still there" : ", gone");
 }
@@ -424,7 +416,7 @@ std::vector<Case> Cases() {
     return DiskSpace(folder / "missing\\deeper\\");
   });
   add("disk space: a file", "error 267", [](const CaseFolder& folder, const void*) {
-    MakeFile(folder / "plain.txt", "x");
+    differential::MakeFile(folder / "plain.txt", "x");
     return DiskSpace(folder / "plain.txt");
   });
   return cases;
@@ -451,10 +443,8 @@ int main() {
   for (std::size_t index = 0; index < cases.size(); ++index) {
     const CaseFolder folder{root / ("case" + std::to_string(index))};
     CreateDirectoryA(folder.path.c_str(), nullptr);
-    const std::string got = cases[index].run(folder, cases[index].argument);
-    if (got != cases[index].expected) {
-      std::printf("MISMATCH %s: expected \"%s\", got \"%s\"\n", cases[index].name.c_str(),
-                  cases[index].expected.c_str(), got.c_str());
+    if (!differential::Matches(cases[index].name, cases[index].expected,
+                               cases[index].run(folder, cases[index].argument))) {
       ++mismatches;
     }
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/differential_table.h"
 #include "winapi.h"
 
 namespace {
@@ -620,11 +621,7 @@ int main() {
     RegCloseKey(user);
     DeleteTree(HKEY_LOCAL_MACHINE, keys.machine, KEY_WOW64_32KEY);
     DeleteTree(HKEY_LOCAL_MACHINE, keys.machine, KEY_WOW64_64KEY);
-    if (got != cases[index].expected) {
-      std::printf("MISMATCH %s: expected \"%s\", got \"%s\"\n", cases[index].name.c_str(),
-                  cases[index].expected.c_str(), got.c_str());
-      ++mismatches;
-    }
+    if (!differential::Matches(cases[index].name, cases[index].expected, got)) ++mismatches;
   }
   DeleteTree(HKEY_CURRENT_USER, userRoot, 0);
   std::printf("%zu cases, %d mismatches\n", cases.size(), mismatches);
