@@ -102,6 +102,8 @@ void SetDownloadOptions(FileDownload& download, const char* url) {
                    static_cast<curl_off_t>(engine::CurrentInstallLimits().maxArchiveBytes));
   curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, 3000L);
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  // libcurl's 16 KiB default makes the writes, not the network, the limit of a fast transfer.
+  curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, 512L * 1024);
   curl_easy_setopt(handle, CURLOPT_TCP_KEEPALIVE, 1L);
   curl_easy_setopt(handle, CURLOPT_TCP_KEEPIDLE, 120L);
   curl_easy_setopt(handle, CURLOPT_TCP_KEEPINTVL, 60L);

@@ -3,6 +3,9 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -11,7 +14,7 @@ namespace {
 
 constexpr std::string_view kUntrustedPrefix = "untrusted comment: ";
 constexpr std::string_view kTrustedPrefix = "trusted comment: ";
-constexpr std::size_t kReadChunk = 1u << 16;
+constexpr std::size_t kReadChunk = 1u << 20;
 
 struct PkeyFree {
   void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
@@ -58,17 +61,26 @@ bool VerifyEd25519(const PublicKey& key, const std::uint8_t* signature, const st
   return EVP_DigestVerify(context.get(), signature, 64, message, size) == 1;
 }
 
-// Calls `consume` with the data's bytes in order; false when reading failed.
+// Calls `consume` with the data's bytes in order; false when reading failed. The next
+// chunk is read on a helper thread while `consume` works on this one, so reading and
+// hashing overlap; where no thread can be started, it is read when it is wanted.
 template <typename Consumer>
 bool ReadAll(zip::Source& data, const Consumer& consume) {
-  std::vector<std::uint8_t> chunk(kReadChunk);
-  for (std::uint64_t offset = 0;;) {
-    const std::int64_t read = data.ReadAt(offset, chunk.data(), chunk.size());
-    if (read < 0) return false;
-    if (read == 0) return true;
-    if (!consume(chunk.data(), static_cast<std::size_t>(read))) return false;
+  std::array<std::vector<std::uint8_t>, 2> chunks{std::vector<std::uint8_t>(kReadChunk),
+                                                  std::vector<std::uint8_t>(kReadChunk)};
+  const auto readAt = [&data](std::uint64_t offset, std::vector<std::uint8_t>& chunk) {
+    return data.ReadAt(offset, chunk.data(), chunk.size());
+  };
+  std::uint64_t offset = 0;
+  std::int64_t read = readAt(offset, chunks[0]);
+  for (std::size_t current = 0; read > 0; current ^= 1) {
     offset += static_cast<std::uint64_t>(read);
+    std::future<std::int64_t> next =
+        std::async(std::launch::async | std::launch::deferred, readAt, offset, std::ref(chunks[current ^ 1]));
+    if (!consume(chunks[current].data(), static_cast<std::size_t>(read))) return false;
+    read = next.get();
   }
+  return read == 0;
 }
 
 std::optional<std::vector<std::uint8_t>> Blake2b512(zip::Source& data) {

@@ -93,6 +93,37 @@ TEST_F(AuthenticityTest, ArchiveChangedAfterSigning) {
   }
 }
 
+// The archive is read in chunks of a mebibyte, the next one while the last is hashed:
+// sizes at the chunk edges, a change in the last byte, and a read failing after the first chunk.
+TEST_F(AuthenticityTest, EveryByteCountsWhateverTheSizeAndAFailedReadRefuses) {
+  constexpr std::size_t kChunk = 1u << 20;
+  for (const std::size_t size : {std::size_t{0}, kChunk - 1, kChunk, kChunk + 1, 2 * kChunk + 3}) {
+    SCOPED_TRACE(size);
+    std::string archive(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) archive[i] = static_cast<char>(i * 7919 % 251);
+    WriteHostFile(dir_ + "/ovelstra.zip", archive);
+    const std::string signature = SignedBy("maker");
+    EXPECT_EQ(Problem(signature), "");
+    EXPECT_EQ(archiveBytesRead_, size);
+    if (size == 0) continue;
+    archive.back() ^= 0x01;
+    WriteHostFile(dir_ + "/ovelstra.zip", archive);
+    EXPECT_EQ(Problem(signature), "archive altered");
+  }
+
+  // The file as the last case left it; its signature covers the unchanged bytes.
+  struct FailingAfterFirstChunk : CountingSource {
+    using CountingSource::CountingSource;
+    std::int64_t ReadAt(std::uint64_t offset, void* buffer, std::size_t size) override {
+      return offset >= kChunk ? -1 : CountingSource::ReadAt(offset, buffer, size);
+    }
+  };
+  const std::string signature = SignedBy("maker");
+  HeldArchiveFile archive("C:\\ovelstra.zip");
+  FailingAfterFirstChunk source(archive.handle());
+  EXPECT_EQ(ArchiveSignatureProblem(source, signature, publicKey_), "archive unreadable");
+}
+
 TEST_F(AuthenticityTest, RefusesForeignMissingAndMalformedSignatures) {
   const std::string good = SignedBy("maker");
   const std::size_t trusted = good.find("trusted comment: ", 20);
