@@ -86,6 +86,9 @@ def make_handler(services, endpoint, is_report):
     class Handler(BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
         server_version = "HarnwickLocal/1.0"
+        # Headers and body leave in separate writes: with Nagle's algorithm the body would
+        # wait for the client's delayed acknowledgement, 40 ms on every answer.
+        disable_nagle_algorithm = True
 
         def log_message(self, *_):
             pass
