@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -92,6 +93,45 @@ TEST(FileIo, WritesReadsSeeksAndSizes) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
   EXPECT_EQ(Open("C:\\missing.bin", GENERIC_READ, 0, OPEN_EXISTING), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+// Opening to rewrite empties a file with contents and leaves an empty or missing one empty.
+TEST(FileIo, RewritingOpensEmptyTheFile) {
+  TempPrefix prefix;
+  const std::string host = prefix.Host("C:\\archive.zip");
+  const auto openWithStream = [] {
+    FILE* stream = nullptr;
+    if (fopen_s(&stream, "C:\\archive.zip", "wb") != 0) return false;
+    std::fclose(stream);
+    return true;
+  };
+  const auto openWith = [](DWORD disposition) {
+    return [disposition] {
+      HANDLE file = Open("C:\\archive.zip", GENERIC_WRITE, 0, disposition);
+      if (file == INVALID_HANDLE_VALUE) return false;
+      CloseHandle(file);
+      return true;
+    };
+  };
+  const struct {
+    const char* label;
+    std::function<bool()> open;
+    bool createsMissing;
+  } openers[] = {
+      {"fopen_s wb", openWithStream, true},
+      {"CREATE_ALWAYS", openWith(CREATE_ALWAYS), true},
+      {"TRUNCATE_EXISTING", openWith(TRUNCATE_EXISTING), false},
+  };
+  for (const auto& opener : openers) {
+    for (const char* before : {"original", ""}) {
+      WriteHostFile(host, before);
+      EXPECT_TRUE(opener.open()) << opener.label << " on \"" << before << "\"";
+      EXPECT_EQ(Contents(host), "") << opener.label << " on \"" << before << "\"";
+    }
+    ASSERT_EQ(std::remove(host.c_str()), 0);
+    EXPECT_EQ(opener.open(), opener.createsMissing) << opener.label << " on a missing file";
+    EXPECT_EQ(access(host.c_str(), F_OK) == 0, opener.createsMissing) << opener.label;
+  }
 }
 
 // A reader that does not share writing keeps stand-in writers out until it closes.

@@ -15,6 +15,7 @@
 #include "missing_path.h"
 #include "new_file_mode.h"
 #include "share_modes.h"
+#include "truncation.h"
 #include "win32/errors.h"
 #include "win32/files.h"
 #include "win32/handles.h"
@@ -93,13 +94,6 @@ Existing Inspect(const std::string& hostPath, bool followLink) {
           S_ISDIR(status.st_mode)};
 }
 
-// Truncating an empty file is not free: ext4 then flushes the file when it is
-// closed, as it does for a file rewritten in place.
-bool Empty(int fd) {
-  struct stat status {};
-  return ::fstat(fd, &status) == 0 && status.st_size == 0;
-}
-
 // Read-only keeps the other permission bits, a program's execute bits among them.
 bool DropWritePermission(int fd) {
   struct stat status {};
@@ -156,7 +150,7 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
   auto file = std::make_unique<OpenFile>(
       fd, DataAccess{(dwDesiredAccess & GENERIC_READ) != 0, (dwDesiredAccess & GENERIC_WRITE) != 0});
   if (!ClaimShareMode(fd, access, dwShareMode, canMark)) return INVALID_HANDLE_VALUE;
-  if ((disposition & O_TRUNC) != 0 && existing.exists && !Empty(fd) && ::ftruncate(fd, 0) != 0) {
+  if ((disposition & O_TRUNC) != 0 && existing.exists && !EmptyFile(fd)) {
     SetLastErrorFromErrno();
     return INVALID_HANDLE_VALUE;
   }

@@ -11,6 +11,7 @@
 #include "missing_path.h"
 #include "new_file_mode.h"
 #include "share_modes.h"
+#include "truncation.h"
 #include "win32/errors.h"
 #include "win32/file_io.h"
 #include "win32/files.h"
@@ -90,7 +91,7 @@ errno_t fopen_s(FILE** stream, const char* fileName, const char* mode) {
     return Refuse(fd, EACCES, ERROR_SHARING_VIOLATION);
   }
   // Truncation waits until the sharing check has passed, so a refused writer changes nothing.
-  if (parsed->truncates && ::ftruncate(fd, 0) != 0) return Refuse(fd, errno, win32::ErrorFromErrno(errno));
+  if (parsed->truncates && !win32::EmptyFile(fd)) return Refuse(fd, errno, win32::ErrorFromErrno(errno));
   *stream = ::fdopen(fd, parsed->streamMode.c_str());
   if (*stream == nullptr) return Refuse(fd, errno, win32::ErrorFromErrno(errno));
   return 0;
