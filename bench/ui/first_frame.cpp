@@ -133,7 +133,9 @@ struct Series {
 
 bool IsCount(const char* text) { return *text != '\0' && std::strspn(text, "0123456789") == std::strlen(text); }
 
-void PrintAgainstContentWindow(const Series& wizard, const Series& content) {
+// Against the content-drawing window; that window against the empty one is the floor
+// of the ratios against the empty window for this page.
+void PrintAgainstContentWindow(const Series& wizard, const Series& bare, const Series& content) {
   const double w = bench::Median(wizard.seconds), c = bench::Median(content.seconds);
   std::printf("first frame, median: wizard %.3f s, content-drawing bare window %.3f s, ratio %.2f\n", w, c, w / c);
   const double wc = bench::Median(wizard.cpuSeconds), cc = bench::Median(content.cpuSeconds);
@@ -142,6 +144,9 @@ void PrintAgainstContentWindow(const Series& wizard, const Series& content) {
   const double wm = bench::Median(wizard.peakKiB), cm = bench::Median(content.peakKiB);
   std::printf("peak memory, median: wizard %.0f KiB, content-drawing bare window %.0f KiB, ratio %.2f\n", wm, cm,
               wm / cm);
+  std::printf("content-drawing bare window against the bare GTK window: first frame %.2f, processor time %.2f, peak "
+              "memory %.2f\n",
+              c / bench::Median(bare.seconds), cc / bench::Median(bare.cpuSeconds), cm / bench::Median(bare.peakKiB));
 }
 
 }  // namespace
@@ -196,6 +201,6 @@ int main(int argc, char** argv) {
               wc / bc);
   const double wm = bench::Median(wizard.peakKiB), bm = bench::Median(bare.peakKiB);
   std::printf("peak memory, median: wizard %.0f KiB, bare GTK window %.0f KiB, ratio %.2f\n", wm, bm, wm / bm);
-  if (series.size() > 2) PrintAgainstContentWindow(wizard, series[2]);
+  if (series.size() > 2) PrintAgainstContentWindow(wizard, bare, series[2]);
   return 0;
 }
