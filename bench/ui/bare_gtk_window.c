@@ -2,6 +2,8 @@
    that paints a background and a rectangle. */
 #include <gtk/gtk.h>
 
+#include "bare_window.h"
+
 static gboolean Draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
   (void)widget;
   (void)data;
@@ -13,17 +15,4 @@ static gboolean Draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
   return TRUE;
 }
 
-int main(int argc, char** argv) {
-  gtk_init(&argc, &argv);
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
-  gtk_window_set_default_size(GTK_WINDOW(window), 656, 415);
-  gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
-  GtkWidget* area = gtk_drawing_area_new();
-  g_signal_connect(area, "draw", G_CALLBACK(Draw), NULL);
-  gtk_container_add(GTK_CONTAINER(window), area);
-  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
-  gtk_widget_show_all(window);
-  gtk_main();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBareWindow(argc, argv, G_CALLBACK(Draw)); }

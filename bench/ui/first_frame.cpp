@@ -1,8 +1,9 @@
 // From process start to the first painted frame of a 656 x 415 window, for the
-// installer and for a bare GTK window of the same size, in the same run on a private
-// display; prints medians, their ratio and the peak memory of each. At a display
-// scale of 2 the screen must hold a window of twice the size:
-//   tests/support/xvfb_session.sh bench_ui_first_frame <ovelstra_setup> <bare_gtk_window> [runs]
+// installer, for a bare GTK window of the same size and, when given, for a bare GTK
+// window that draws the same content as the installer's first page, in the same run on
+// a private display; prints medians, their ratios and the peak memory of each. At a
+// display scale of 2 the screen must hold a window of twice the size:
+//   tests/support/xvfb_session.sh bench_ui_first_frame <ovelstra_setup> <bare_gtk_window> [<bare_content_window>] [runs]
 //   GDK_SCALE=2 tests/support/xvfb_session.sh --screen 2560x1600x24 bench_ui_first_frame ...
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -15,9 +16,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "../measure.h"
@@ -113,14 +116,50 @@ Measurement MeasureOnce(Display* x, const std::string& program) {
   return measurement;
 }
 
+// The measurements of one program over all runs.
+struct Series {
+  explicit Series(std::string path) : program(std::move(path)) {}
+
+  std::string program;
+  std::vector<double> seconds, peakKiB, cpuSeconds;
+
+  void Add(const Measurement& measurement) {
+    seconds.push_back(measurement.seconds);
+    peakKiB.push_back(static_cast<double>(measurement.peakKiB));
+    cpuSeconds.push_back(measurement.cpuSeconds);
+  }
+  double Fastest() const { return *std::min_element(seconds.begin(), seconds.end()); }
+};
+
+bool IsCount(const char* text) { return *text != '\0' && std::strspn(text, "0123456789") == std::strlen(text); }
+
+// Against the content-drawing window; that window against the empty one is the floor
+// of the ratios against the empty window for this page.
+void PrintAgainstContentWindow(const Series& wizard, const Series& bare, const Series& content) {
+  const double w = bench::Median(wizard.seconds), c = bench::Median(content.seconds);
+  std::printf("first frame, median: wizard %.3f s, content-drawing bare window %.3f s, ratio %.2f\n", w, c, w / c);
+  const double wc = bench::Median(wizard.cpuSeconds), cc = bench::Median(content.cpuSeconds);
+  std::printf("processor time to the first frame, median: wizard %.3f s, content-drawing bare window %.3f s, ratio %.2f\n",
+              wc, cc, wc / cc);
+  const double wm = bench::Median(wizard.peakKiB), cm = bench::Median(content.peakKiB);
+  std::printf("peak memory, median: wizard %.0f KiB, content-drawing bare window %.0f KiB, ratio %.2f\n", wm, cm,
+              wm / cm);
+  std::printf("content-drawing bare window against the bare GTK window: first frame %.2f, processor time %.2f, peak "
+              "memory %.2f\n",
+              c / bench::Median(bare.seconds), cc / bench::Median(bare.cpuSeconds), cm / bench::Median(bare.peakKiB));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s <ovelstra_setup> <bare_gtk_window> [runs]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <ovelstra_setup> <bare_gtk_window> [<bare_content_window>] [runs]\n", argv[0]);
     return 2;
   }
-  const int runs = argc > 3 ? std::atoi(argv[3]) : 9;
+  std::vector<Series> series{Series(argv[1]), Series(argv[2])};
+  int next = 3;
+  if (argc > next && !IsCount(argv[next])) series.emplace_back(argv[next++]);
+  const int runs = argc > next ? std::atoi(argv[next]) : 9;
   // A fresh prefix, so that the wizard reads no earlier installation.
   const std::string prefix = (std::filesystem::temp_directory_path() / ("bench-prefix-" + std::to_string(getpid()))).string();
   setenv("OVELSTRA_PREFIX", prefix.c_str(), 1);
@@ -130,28 +169,17 @@ int main(int argc, char** argv) {
     return 1;
   }
   XSetErrorHandler(IgnoreVanishedWindow);
-  std::vector<double> wizard, bare, wizardPeak, barePeak, wizardCpu, bareCpu;
   bool failed = false;
   // One unmeasured start of each fills the font and icon caches.
-  MeasureOnce(x, argv[1]);
-  MeasureOnce(x, argv[2]);
-  // Alternating which goes first, so that both see the same noise.
+  for (const Series& program : series) MeasureOnce(x, program.program);
+  // Each run starts the next program first, so that all see the same noise.
   for (int run = 0; run < runs && !failed; ++run) {
-    Measurement w, b;
-    if (run % 2 == 0) {
-      w = MeasureOnce(x, argv[1]);
-      b = MeasureOnce(x, argv[2]);
-    } else {
-      b = MeasureOnce(x, argv[2]);
-      w = MeasureOnce(x, argv[1]);
+    for (std::size_t i = 0; i < series.size(); ++i) {
+      Series& program = series[(run + i) % series.size()];
+      const Measurement measurement = MeasureOnce(x, program.program);
+      failed = failed || measurement.seconds < 0;
+      program.Add(measurement);
     }
-    failed = w.seconds < 0 || b.seconds < 0;
-    wizard.push_back(w.seconds);
-    bare.push_back(b.seconds);
-    wizardPeak.push_back(static_cast<double>(w.peakKiB));
-    barePeak.push_back(static_cast<double>(b.peakKiB));
-    wizardCpu.push_back(w.cpuSeconds);
-    bareCpu.push_back(b.cpuSeconds);
   }
   XCloseDisplay(x);
   std::filesystem::remove_all(prefix);
@@ -159,17 +187,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "a window did not paint within 20 s\n");
     return 1;
   }
-  const double w = bench::Median(wizard), b = bench::Median(bare);
+  const Series& wizard = series[0];
+  const Series& bare = series[1];
+  const double w = bench::Median(wizard.seconds), b = bench::Median(bare.seconds);
   std::printf("first frame, median of %d: wizard %.3f s, bare GTK window %.3f s, ratio %.2f (goal <= 1.2)\n", runs,
               w, b, w / b);
   // The fastest start of each is the one least disturbed by other work on a busy machine.
-  const double wf = *std::min_element(wizard.begin(), wizard.end()), bf = *std::min_element(bare.begin(), bare.end());
+  const double wf = wizard.Fastest(), bf = bare.Fastest();
   std::printf("first frame, fastest: wizard %.3f s, bare GTK window %.3f s, ratio %.2f\n", wf, bf, wf / bf);
   // Processor time is what other work on the machine disturbs least.
-  const double wc = bench::Median(wizardCpu), bc = bench::Median(bareCpu);
+  const double wc = bench::Median(wizard.cpuSeconds), bc = bench::Median(bare.cpuSeconds);
   std::printf("processor time to the first frame, median: wizard %.3f s, bare GTK window %.3f s, ratio %.2f\n", wc, bc,
               wc / bc);
-  const double wm = bench::Median(wizardPeak), bm = bench::Median(barePeak);
+  const double wm = bench::Median(wizard.peakKiB), bm = bench::Median(bare.peakKiB);
   std::printf("peak memory, median: wizard %.0f KiB, bare GTK window %.0f KiB, ratio %.2f\n", wm, bm, wm / bm);
+  if (series.size() > 2) PrintAgainstContentWindow(wizard, bare, series[2]);
   return 0;
 }

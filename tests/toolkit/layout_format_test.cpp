@@ -286,6 +286,31 @@ TEST_F(LayoutFormat, LayoutsThatCannotBeBuiltSayWhy) {
   EXPECT_EQ(toolkit::ReadSkinEntry("w.xml")->size(), toolkit::kMaxSkinEntrySize);
 }
 
+// An executable's resource is read where it lies; replacing it with a copied package,
+// or something that is no archive, leaves no trace of it.
+TEST_F(LayoutFormat, APackageReadInPlaceServesItsEntriesUntilReplaced) {
+  const std::string layout = Window("size=\"3,2\"", "<VerticalLayout />");
+  const std::string inPlace = toolkit_testing::PackFixture({{"w.xml", layout}});
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(inPlace.data());
+  ASSERT_TRUE(toolkit::UseSkinPackageInPlace(bytes, inPlace.size()));
+  EXPECT_EQ(toolkit::ReadSkinEntry("W.XML"), layout);
+  WindowContent content;
+  EXPECT_TRUE(toolkit::BuildLayout("w.xml", content).ok);
+
+  UseFixturePackage({{"other.xml", layout}});
+  EXPECT_FALSE(toolkit::ReadSkinEntry("w.xml"));
+  ASSERT_TRUE(toolkit::UseSkinPackageInPlace(bytes, inPlace.size()));
+  EXPECT_FALSE(toolkit::ReadSkinEntry("other.xml"));
+
+  const std::string notAnArchive = "<Window />";
+  EXPECT_FALSE(toolkit::UseSkinPackageInPlace(reinterpret_cast<const std::uint8_t*>(notAnArchive.data()),
+                                              notAnArchive.size()));
+  EXPECT_FALSE(toolkit::HasSkinPackage());
+  EXPECT_FALSE(toolkit::ReadSkinEntry("w.xml"));
+  EXPECT_FALSE(toolkit::UseSkinPackageInPlace(nullptr, 0));
+  EXPECT_FALSE(toolkit::HasSkinPackage());
+}
+
 TEST_F(LayoutFormat, InlineTagsFormatTextAndEverythingElseShowsAsWritten) {
   // Document lines carry "&", "<" and braces; with showhtml they must still show.
   struct Case {

@@ -43,7 +43,7 @@ void UseRealSkin() {
   if (!toolkit::UseSkinPackageFile(OVELSTRA_SKIN_ZIP)) throw std::runtime_error("not a skin package");
 }
 
-void UseFixturePackage(const std::vector<std::pair<std::string, std::string>>& files) {
+std::string PackFixture(const std::vector<std::pair<std::string, std::string>>& files) {
   testing_support::TempDirectory directory;
   std::string command = "cd '" + directory.path() + "' && zip -q -X -j package.zip";
   for (const auto& [name, contents] : files) {
@@ -51,8 +51,10 @@ void UseFixturePackage(const std::vector<std::pair<std::string, std::string>>& f
     command += " '" + name + "'";
   }
   if (std::system(command.c_str()) != 0) throw std::runtime_error("zip failed");
-  UseBytes(ReadFile(directory.path() + "/package.zip"));
+  return ReadFile(directory.path() + "/package.zip");
 }
+
+void UseFixturePackage(const std::vector<std::pair<std::string, std::string>>& files) { UseBytes(PackFixture(files)); }
 
 std::string SolidPng(int width, int height, std::uint32_t rgb) { return HalvesPng(width, height, rgb, rgb); }
 

@@ -16,7 +16,9 @@ namespace toolkit_testing {
 // Makes the build's skin.zip the skin package.
 void UseRealSkin();
 
-// Packs `files` (name, contents) with `zip` and makes the archive the skin package.
+// The ZIP archive that `zip` packs from `files` (name, contents).
+std::string PackFixture(const std::vector<std::pair<std::string, std::string>>& files);
+// Packs `files` as PackFixture does and makes the archive the skin package.
 void UseFixturePackage(const std::vector<std::pair<std::string, std::string>>& files);
 
 // A PNG image of `width` x `height` filled with one opaque colour (0xRRGGBB).

@@ -42,7 +42,26 @@ GdkPixbuf* DecodePixbuf(const std::string& bytes) {
   return pixbuf;
 }
 
-// cairo wants native-endian ARGB with the colour premultiplied by alpha.
+// n / 255 for n up to 255 * 255, by a multiplication: built for size, the compiler keeps a
+// division for each channel of each pixel, which is most of the conversion's time.
+constexpr std::uint32_t DivideBy255(std::uint32_t n) { return (n * 0x8081u) >> 23; }
+
+constexpr bool DividesExactly() {
+  for (std::uint32_t n = 0; n <= 255 * 255; ++n) {
+    if (DivideBy255(n) != n / 255) return false;
+  }
+  return true;
+}
+static_assert(DividesExactly());
+
+// cairo wants native-endian ARGB with the colour premultiplied by alpha. An image without
+// alpha is opaque and keeps its colour as it is.
+std::uint32_t PremultipliedPixel(const guchar* in, bool alpha) {
+  if (!alpha) return 0xFF000000u | (std::uint32_t{in[0]} << 16) | (std::uint32_t{in[1]} << 8) | in[2];
+  const std::uint32_t a = in[3];
+  return (a << 24) | (DivideBy255(in[0] * a) << 16) | (DivideBy255(in[1] * a) << 8) | DivideBy255(in[2] * a);
+}
+
 Surface ToSurface(GdkPixbuf* pixbuf) {
   int width = gdk_pixbuf_get_width(pixbuf);
   int height = gdk_pixbuf_get_height(pixbuf);
@@ -58,11 +77,7 @@ Surface ToSurface(GdkPixbuf* pixbuf) {
   for (int y = 0; y < height; ++y) {
     const guchar* in = source + y * sourceStride;
     auto* out = reinterpret_cast<std::uint32_t*>(target + y * targetStride);
-    for (int x = 0; x < width; ++x, in += channels) {
-      std::uint32_t a = alpha ? in[3] : 255;
-      std::uint32_t r = in[0] * a / 255, g = in[1] * a / 255, b = in[2] * a / 255;
-      out[x] = (a << 24) | (r << 16) | (g << 8) | b;
-    }
+    for (int x = 0; x < width; ++x, in += channels) out[x] = PremultipliedPixel(in, alpha);
   }
   cairo_surface_mark_dirty(surface.get());
   return surface;

@@ -10,7 +10,7 @@ namespace toolkit {
 namespace {
 
 struct Package {
-  std::vector<std::uint8_t> bytes;
+  std::vector<std::uint8_t> bytes;  // empty when the package is read in place
   std::unique_ptr<zip::Archive> archive;
 };
 
@@ -26,6 +26,14 @@ bool UseSkinPackage(std::vector<std::uint8_t> bytes) {
   package.archive.reset();
   package.bytes = std::move(bytes);
   package.archive = zip::Archive::OpenMemory(package.bytes.data(), package.bytes.size());
+  return package.archive != nullptr;
+}
+
+bool UseSkinPackageInPlace(const std::uint8_t* data, std::size_t size) {
+  Package& package = TheSkinPackage();
+  package.archive.reset();
+  std::vector<std::uint8_t>().swap(package.bytes);
+  package.archive = data ? zip::Archive::OpenMemory(data, size) : nullptr;
   return package.archive != nullptr;
 }
 

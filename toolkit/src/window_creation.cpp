@@ -1,5 +1,3 @@
-#include <vector>
-
 #include "key_windows.h"
 #include "toolkit/application.h"
 #include "toolkit/layout_builder.h"
@@ -39,8 +37,9 @@ bool WindowImplBase::LoadPackageFromResource() {
   if (!resource) return false;
   const auto* data = static_cast<const std::uint8_t*>(LockResource(LoadResource(module, resource)));
   DWORD size = SizeofResource(module, resource);
+  // The resource stays mapped for the life of the process, so it is read where it lies.
   // A package that is not a ZIP archive fails the layout build that follows.
-  UseSkinPackage(data ? std::vector<std::uint8_t>(data, data + size) : std::vector<std::uint8_t>{});
+  UseSkinPackageInPlace(data, size);
   return true;
 }
 

@@ -13,6 +13,9 @@ namespace toolkit {
 
 // Makes `bytes` the skin package; false (and no package) when they are not a ZIP archive.
 bool UseSkinPackage(std::vector<std::uint8_t> bytes);
+// Makes the `size` bytes at `data` the skin package without copying them: they must stay
+// in place until the process ends, as an executable's resource does. False as above.
+bool UseSkinPackageInPlace(const std::uint8_t* data, std::size_t size);
 // Reads a skin package file (a built skin.zip) and makes it the skin package;
 // false when the file cannot be read or is not a ZIP archive.
 bool UseSkinPackageFile(const std::string& path);
