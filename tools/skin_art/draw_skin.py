@@ -3,9 +3,9 @@
 
 Each image but the two soft page backgrounds also gets a companion with twice the pixels in each
 direction, "<name>@2x.<ext>", drawn from the same shapes for displays of scale 2; the toolkit picks
-it there and scales the two backgrounds smoothly. Companions are stored as small as they go
-(lossless PNG at the highest compression, JPEG at a quality whose artefacts the finer pixels hide),
-because the installer carries them and is downloaded first.
+it there and scales the two backgrounds smoothly. Images are stored as small as they go (every PNG
+recompressed losslessly by zopflipng, from Debian's zopfli package; companion JPEGs at a quality whose
+artefacts the finer pixels hide), because the installer carries them and is downloaded first.
 
 Run it again after changing the artwork; its output is committed next to it.
 """
@@ -13,6 +13,7 @@ import math
 import pathlib
 import random
 import struct
+import subprocess
 
 import cairo
 
@@ -557,6 +558,8 @@ def main():
     for name, draw in images().items():
         if name not in WITHOUT_COMPANION:
             save_companion(name, draw())
+    for path in sorted(IMAGES.glob("*.png")):
+        subprocess.run(["zopflipng", "-y", "-m", str(path), str(path)], check=True, stdout=subprocess.DEVNULL)
 
 
 if __name__ == "__main__":
