@@ -28,11 +28,7 @@ class Accessibility : public ::testing::Test {
   void SetUp() override { toolkit_testing::UseRealSkin(); }
 
   void Build(const char* layout, int height = 0) {
-    toolkit::BuildResult built = toolkit::BuildLayout(layout, content_);
-    ASSERT_TRUE(built.ok) << built.error;
-    toolkit::Size size = content_.Attributes().size;
-    if (height > 0) size.cy = height;
-    content_.SetSize(size);
+    ASSERT_TRUE(toolkit_testing::BuildSized(layout, content_, height));
     content_.AddNotifier(&recorder_);
   }
 

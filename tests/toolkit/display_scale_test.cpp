@@ -113,11 +113,7 @@ class DisplayScale : public ::testing::Test {
   }
 
   static void Build(WindowContent& content, const Page& page) {
-    toolkit::BuildResult built = toolkit::BuildLayout(page.layout, content);
-    ASSERT_TRUE(built.ok) << built.error;
-    toolkit::Size size = content.Attributes().size;
-    if (page.height > 0) size.cy = page.height;
-    content.SetSize(size);
+    ASSERT_TRUE(toolkit_testing::BuildSized(page.layout, content, page.height));
     if (auto* tabs = dynamic_cast<toolkit::TabLayout*>(content.FindControl("wizard_setup_tab"))) {
       ASSERT_TRUE(tabs->SelectItem(page.tab));
     }

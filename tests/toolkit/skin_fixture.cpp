@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "support/temp_prefix.h"
+#include "toolkit/layout_builder.h"
 #include "toolkit/render.h"
 #include "toolkit/skin_package.h"
 
@@ -41,6 +42,15 @@ cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned
 
 void UseRealSkin() {
   if (!toolkit::UseSkinPackageFile(OVELSTRA_SKIN_ZIP)) throw std::runtime_error("not a skin package");
+}
+
+::testing::AssertionResult BuildSized(const char* layout, toolkit::WindowContent& content, int height) {
+  const toolkit::BuildResult built = toolkit::BuildLayout(layout, content);
+  if (!built.ok) return ::testing::AssertionFailure() << built.error;
+  toolkit::Size size = content.Attributes().size;
+  if (height > 0) size.cy = height;
+  content.SetSize(size);
+  return ::testing::AssertionSuccess();
 }
 
 std::string PackFixture(const std::vector<std::pair<std::string, std::string>>& files) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cairo.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
@@ -15,6 +16,10 @@ namespace toolkit_testing {
 
 // Makes the build's skin.zip the skin package.
 void UseRealSkin();
+
+// Builds `layout` from the skin package into `content` and gives it the layout's size, or
+// that size `height` high when a height is given; the build's error when it fails.
+::testing::AssertionResult BuildSized(const char* layout, toolkit::WindowContent& content, int height = 0);
 
 // The ZIP archive that `zip` packs from `files` (name, contents).
 std::string PackFixture(const std::vector<std::pair<std::string, std::string>>& files);
