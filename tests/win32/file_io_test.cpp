@@ -5,28 +5,20 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "support/archive_fixtures.h"
 #include "support/temp_prefix.h"
 #include "winapi.h"
 
 namespace {
 
+using fixtures::ReadHostFile;
+using fixtures::WriteHostFile;
 using testing_support::TempPrefix;
-
-std::string Contents(const std::string& hostPath) {
-  std::ifstream in(hostPath, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteHostFile(const std::string& hostPath, const std::string& text) {
-  std::ofstream(hostPath, std::ios::binary) << text;
-}
 
 HANDLE Open(const char* path, DWORD access, DWORD share, DWORD disposition, DWORD flags = 0) {
   return CreateFileA(path, access, share, nullptr, disposition, flags, nullptr);
@@ -126,7 +118,7 @@ TEST(FileIo, RewritingOpensEmptyTheFile) {
     for (const char* before : {"original", ""}) {
       WriteHostFile(host, before);
       EXPECT_TRUE(opener.open()) << opener.label << " on \"" << before << "\"";
-      EXPECT_EQ(Contents(host), "") << opener.label << " on \"" << before << "\"";
+      EXPECT_EQ(ReadHostFile(host), "") << opener.label << " on \"" << before << "\"";
     }
     ASSERT_EQ(std::remove(host.c_str()), 0);
     EXPECT_EQ(opener.open(), opener.createsMissing) << opener.label << " on a missing file";
@@ -146,7 +138,7 @@ TEST(FileIo, ReaderSharingOnlyReadsKeepsWritersOut) {
               INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION)) << disposition;
   }
-  EXPECT_EQ(Contents(prefix.Host("C:\\archive.zip")), "original") << "a refused writer truncates nothing";
+  EXPECT_EQ(ReadHostFile(prefix.Host("C:\\archive.zip")), "original") << "a refused writer truncates nothing";
 
   HANDLE secondReader = Open("C:\\archive.zip", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
   EXPECT_NE(secondReader, INVALID_HANDLE_VALUE) << "readers share with each other";
@@ -263,7 +255,7 @@ TEST(FileIo, EveryOpenerKeepsShareModesBothWays) {
       }
     }
     if (c.holder.streamMode == nullptr || std::string(c.holder.streamMode) != "wb") {
-      EXPECT_EQ(Contents(prefix.Host("C:\\archive.zip")), "original") << label << ": a refused open truncates nothing";
+      EXPECT_EQ(ReadHostFile(prefix.Host("C:\\archive.zip")), "original") << label << ": a refused open truncates nothing";
     }
   }
 }
@@ -306,7 +298,7 @@ TEST(FileIo, ReadOnlyFilesRefuseWritersAndCreationAppliesAttributes) {
     EXPECT_EQ(Open("C:\\locked.txt", GENERIC_WRITE, 0, disposition), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   }
-  EXPECT_EQ(Contents(prefix.Host("C:\\locked.txt")), "kept");
+  EXPECT_EQ(ReadHostFile(prefix.Host("C:\\locked.txt")), "kept");
   HANDLE reader = Open("C:\\locked.txt", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
   EXPECT_NE(reader, INVALID_HANDLE_VALUE);
   CloseHandle(reader);
@@ -320,7 +312,7 @@ TEST(FileIo, OpenReparsePointNeverFollowsALink) {
   EXPECT_EQ(Open("C:\\link.txt", GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_FLAG_OPEN_REPARSE_POINT),
             INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANT_RESOLVE_FILENAME));
-  EXPECT_EQ(Contents(prefix.Host("C:\\target.txt")), "target");
+  EXPECT_EQ(ReadHostFile(prefix.Host("C:\\target.txt")), "target");
 }
 
 TEST(FileIo, SetsAccessAndModificationTimes) {

@@ -8,30 +8,26 @@
 #include <filesystem>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <vector>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "support/archive_fixtures.h"
 #include "support/temp_prefix.h"
 #include "win32/prefix.h"
 #include "winapi.h"
 
 namespace {
 
+using fixtures::ReadHostFile;
 using testing_support::TempPrefix;
 namespace fs = std::filesystem;
 
 void MakeFile(const std::string& hostPath, const std::string& content = "data") {
   fs::create_directories(fs::path(hostPath).parent_path());
   std::ofstream(hostPath, std::ios::binary) << content;
-}
-
-std::string ReadHostFile(const std::string& hostPath) {
-  std::ifstream in(hostPath, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::set<std::string> FindNames(const std::string& pattern) {
