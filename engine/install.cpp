@@ -9,6 +9,7 @@
 #include "engine/service_requests.h"
 #include "fixed_wait/fixed_wait.h"
 #include "product/product_constants.h"
+#include "run_cancellation.h"
 #include "unpacked_size_check.h"
 #include "winapi.h"
 
@@ -62,6 +63,8 @@ bool Install::Run(const std::string& productDirectory) {
 void Install::ReportDownloadProgress(int percent) {
   if (progressCallback_) progressCallback_(static_cast<int>(percent * 0.8 + 5.0), std::string());
 }
+
+void Install::RequestCancel() { RequestRunCancel(); }
 
 void Install::SendStatus(InstallStatus status) {
   if (statusCallback_) statusCallback_(status);

@@ -44,6 +44,11 @@ class Install {
   // Download completion 0..100 becomes a progress value 5..85.
   void ReportDownloadProgress(int percent);
 
+  // Asks the run under way (or the next one, when none is) to end as soon as it can:
+  // before its commit point it puts the product back as it was, after it it finishes.
+  // Safe from any thread.
+  void RequestCancel();
+
   // Deletes every file below the directory, read-only ones too, except system, temporary and
   // encrypted entries and, unless clearAll, the spared names; folders stay, links are removed
   // and never followed. Returns 1.
