@@ -6,6 +6,7 @@
 #include "host_path.h"
 #include "missing_path.h"
 #include "new_file_mode.h"
+#include "share_modes.h"
 #include "win32/errors.h"
 #include "win32/files.h"
 
@@ -29,6 +30,8 @@ BOOL WINAPI DeleteFileA(LPCSTR lpFileName) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
+  win32::RemovalClaim claim;
+  if (!claim.Claim(host, win32::Removal::Delete)) return FALSE;
   return ::unlink(host.c_str()) == 0 ? TRUE : Failed(host);
 }
 

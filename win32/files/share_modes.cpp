@@ -1,6 +1,8 @@
 #include "share_modes.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -12,7 +14,7 @@ namespace {
 
 // Far past any file's data; one byte each.
 constexpr off_t kMarkBase = static_cast<off_t>(1) << 62;
-enum class Mark : off_t { Reading = 0, Writing = 1, DenyingRead = 2, DenyingWrite = 3 };
+enum class Mark : off_t { Reading, Writing, DenyingRead, DenyingWrite, DenyingDelete, Removing, Open };
 
 flock MarkLock(Mark mark, short type) {
   flock lock{};
@@ -53,6 +55,11 @@ int OpenForAccess(const std::string& hostPath, int flags, mode_t mode, DataAcces
 }
 
 bool ClaimShareMode(int fd, DataAccess access, DWORD shareMode, bool canMark) {
+  // Every open keeps its file from being replaced, whatever it shares.
+  if (canMark && !Place(fd, Mark::Open)) {
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return false;
+  }
   // An open that neither reads nor writes data takes part in no sharing, as on Windows.
   if (!access.reads && !access.writes) return true;
   const Claim claims[] = {
@@ -60,6 +67,7 @@ bool ClaimShareMode(int fd, DataAccess access, DWORD shareMode, bool canMark) {
       {access.writes, Mark::Writing, Mark::DenyingWrite},
       {(shareMode & FILE_SHARE_READ) == 0, Mark::DenyingRead, Mark::Reading},
       {(shareMode & FILE_SHARE_WRITE) == 0, Mark::DenyingWrite, Mark::Writing},
+      {(shareMode & FILE_SHARE_DELETE) == 0, Mark::DenyingDelete, Mark::Removing},
   };
   // Marks first, probes after: two opens racing each other both see the other, so
   // at worst both are refused, never both let in.
@@ -74,6 +82,35 @@ bool ClaimShareMode(int fd, DataAccess access, DWORD shareMode, bool canMark) {
       SetLastError(ERROR_SHARING_VIOLATION);
       return false;
     }
+  }
+  return true;
+}
+
+RemovalClaim::~RemovalClaim() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool RemovalClaim::Claim(const std::string& hostPath, Removal removal) {
+  constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  fd_ = ::open(hostPath.c_str(), O_RDONLY | kFlags);
+  // A file its owner may write but not read: its claim probes without marking.
+  const bool canMark = fd_ >= 0;
+  if (fd_ < 0 && errno == EACCES) fd_ = ::open(hostPath.c_str(), O_WRONLY | kFlags);
+  struct stat status {};
+  // Links, folders and what cannot be opened carry no marks to respect.
+  if (fd_ < 0 || ::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) return true;
+  // Mark first, probe after, as for opens.
+  if (canMark && !Place(fd_, Mark::Removing)) {
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return false;
+  }
+  if (removal == Removal::Delete && HeldElsewhere(fd_, Mark::DenyingDelete)) {
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return false;
+  }
+  if (removal == Removal::Replace && HeldElsewhere(fd_, Mark::Open)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
   }
   return true;
 }

@@ -11,11 +11,17 @@
 // An open that neither reads nor writes takes no part. The bookkeeping is
 // open-file-description locks on marker bytes past any data, so it lasts
 // exactly as long as the handle or stream.
-// Not enforced: the locks are advisory, so a process that writes the file
-// with plain POSIX calls (even this one, outside the stand-in) is not kept out;
-// FILE_SHARE_DELETE is not kept: deleting or renaming over a held file is
-// allowed, and the holder keeps reading the data it opened; a writer of a file
-// its owner may write but not read carries no marks (it is still checked).
+// Deletion: while an open that reads or writes leaves out FILE_SHARE_DELETE,
+// DeleteFileA and MoveFileExA (moving the file away) are refused with
+// ERROR_SHARING_VIOLATION, and such an open is refused while a deletion or move
+// of the file is under way. Once every holder shares deletion the file goes at
+// once (Windows keeps the name until the last handle closes); the holders keep
+// reading the data they opened. Any open, even one without data access, keeps
+// MoveFileExA from replacing the file (ERROR_ACCESS_DENIED).
+// Not enforced: the locks are advisory, so a process that writes, deletes or
+// renames the file with plain POSIX calls (even this one, outside the stand-in)
+// is not kept out; a writer of a file its owner may write but not read carries
+// no marks (it is still checked).
 //
 // New files: a file the call creates takes its folder's privacy: in a folder
 // that grants its group no access it gets no group bits, in one that grants
