@@ -16,6 +16,10 @@
 #define FILE_ATTRIBUTE_ENCRYPTED 0x00004000u
 #define INVALID_FILE_ATTRIBUTES 0xFFFFFFFFu
 
+#define MOVEFILE_REPLACE_EXISTING 0x1u
+#define MOVEFILE_COPY_ALLOWED 0x2u
+#define MOVEFILE_WRITE_THROUGH 0x8u
+
 struct WIN32_FIND_DATAA {
   DWORD dwFileAttributes;
   FILETIME ftCreationTime;
@@ -40,6 +44,18 @@ BOOL WINAPI SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes);
 BOOL WINAPI DeleteFileA(LPCSTR lpFileName);
 BOOL WINAPI CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes);
 BOOL WINAPI RemoveDirectoryA(LPCSTR lpPathName);
+
+// Moves a file, a folder or a symbolic link itself (never its target) by renaming it;
+// it never copies. Flags: only MOVEFILE_REPLACE_EXISTING, MOVEFILE_COPY_ALLOWED and
+// MOVEFILE_WRITE_THROUGH (ERROR_INVALID_PARAMETER for others, and for a null name).
+// An existing target: ERROR_ALREADY_EXISTS unless replacing; only a file replaces,
+// and only a writable file is replaced (else ERROR_ACCESS_DENIED, also for root).
+// Another volume: ERROR_NOT_SAME_DEVICE, or ERROR_NOT_SUPPORTED with
+// MOVEFILE_COPY_ALLOWED, since the stand-in makes no copies. Sharing as for
+// DeleteFileA (file_io.h): a held source gives ERROR_SHARING_VIOLATION unless every
+// holder shares deletion; a held target is never replaced (ERROR_ACCESS_DENIED).
+// MOVEFILE_WRITE_THROUGH returns once both folders are on disk (fsync).
+BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags);
 
 HANDLE WINAPI FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileData);
 BOOL WINAPI FindNextFileA(HANDLE hFindFile, LPWIN32_FIND_DATAA lpFindFileData);
