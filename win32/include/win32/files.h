@@ -66,6 +66,12 @@ BOOL WINAPI FindClose(HANDLE hFindFile);
 BOOL WINAPI GetDiskFreeSpaceExA(LPCSTR lpDirectoryName, PULARGE_INTEGER lpFreeBytesAvailableToCaller,
                                 PULARGE_INTEGER lpTotalNumberOfBytes, PULARGE_INTEGER lpTotalNumberOfFreeBytes);
 
+// The same volume in allocation units: 512-byte sectors, as many per cluster as
+// make the volume's fragment size (4096 on ext4 and tmpfs: 8); the free clusters
+// are those available to the caller. Counts beyond 32 bits read 0xFFFFFFFF.
+BOOL WINAPI GetDiskFreeSpaceA(LPCSTR lpRootPathName, LPDWORD lpSectorsPerCluster, LPDWORD lpBytesPerSector,
+                              LPDWORD lpNumberOfFreeClusters, LPDWORD lpTotalNumberOfClusters);
+
 void WINAPI Sleep(DWORD dwMilliseconds);
 
 // The C runtime's existence/permission test and file status, on Windows paths.
