@@ -236,6 +236,17 @@ DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistance
   return position.u.LowPart;
 }
 
+BOOL WINAPI FlushFileBuffers(HANDLE hFile) {
+  // Windows flushes only through a handle that may write.
+  win32::OpenFile* file = win32::SynchronousFileOf(hFile, nullptr, &win32::DataAccess::writes);
+  if (file == nullptr) return FALSE;
+  if (::fsync(file->fd) != 0) {
+    win32::SetLastErrorFromErrno();
+    return FALSE;
+  }
+  return TRUE;
+}
+
 BOOL WINAPI GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize) {
   win32::OpenFile* file = win32::FileOf(hFile);
   if (file == nullptr) return FALSE;
