@@ -185,6 +185,108 @@ std::string RemoveFileAsFolder(const CaseFolder& folder) {
   return outcome + (Exists(path) ? ", still there" : ", gone");
 }
 
+// --- Moving. ---------------------------------------------------------------------------
+
+// The attributes that both Windows and Wine report alike: Wine adds the archive bit to
+// every file and never reports FILE_ATTRIBUTE_NORMAL.
+DWORD ComparableAttributes(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) & ~(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NORMAL);
+}
+
+// "missing", or the attributes and, for a file, its size.
+std::string Describe(const std::string& path) {
+  if (!Exists(path)) return "missing";
+  const DWORD attributes = ComparableAttributes(path);
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Hex(attributes);
+  return Hex(attributes) + " " + SizeOf(path);
+}
+
+// Moves one name of a folder holding file.txt (5 bytes), other.txt (3 bytes), read-only
+// locked.txt (5 bytes), the folder sub (holding inner.txt) and the empty folder empty;
+// then tells what is at both names.
+std::string MoveOutcome(const CaseFolder& folder, const char* source, const char* target, DWORD flags) {
+  differential::MakeFile(folder / "file.txt", "12345");
+  differential::MakeFile(folder / "other.txt", "abc");
+  differential::MakeFile(folder / "locked.txt", "12345");
+  SetFileAttributesA((folder / "locked.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+  CreateDirectoryA((folder / "sub").c_str(), nullptr);
+  differential::MakeFile(folder / "sub\\inner.txt", "x");
+  CreateDirectoryA((folder / "empty").c_str(), nullptr);
+  const std::string outcome = Outcome(MoveFileExA((folder / source).c_str(), (folder / target).c_str(), flags));
+  return outcome + "; source " + Describe(folder / source) + "; target " + Describe(folder / target);
+}
+
+// --- Deleting and moving a file that another open holds. -------------------------------
+
+enum class WhileHeld { Delete, MoveAway, Replace };
+
+struct Holder {
+  DWORD access;
+  DWORD share;
+  const char* streamMode;  // set: fopen_s with this mode instead of CreateFileA
+};
+
+// Holds held.bin ("12345") open, then deletes it, moves it to moved.bin or replaces it
+// with new.bin; tells the outcome, what a reading holder still reads, and which
+// names are there once the holder has closed.
+std::string ActWhileHeld(const CaseFolder& folder, const Holder& holder, WhileHeld action) {
+  const std::string held = folder / "held.bin";
+  differential::MakeFile(held, "12345");
+  differential::MakeFile(folder / "new.bin", "abc");
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  FILE* stream = nullptr;
+  if (holder.streamMode != nullptr) {
+    if (fopen_s(&stream, held.c_str(), holder.streamMode) != 0) return "hold " + ErrorOutcome();
+  } else {
+    handle = CreateFileA(held.c_str(), holder.access, holder.share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return "hold " + ErrorOutcome();
+  }
+  BOOL acted = FALSE;
+  switch (action) {
+    case WhileHeld::Delete: acted = DeleteFileA(held.c_str()); break;
+    case WhileHeld::MoveAway: acted = MoveFileExA(held.c_str(), (folder / "moved.bin").c_str(), 0); break;
+    case WhileHeld::Replace:
+      acted = MoveFileExA((folder / "new.bin").c_str(), held.c_str(), MOVEFILE_REPLACE_EXISTING);
+      break;
+  }
+  std::string outcome = Outcome(acted);
+  char bytes[8] = {};
+  if (stream != nullptr) {
+    outcome += ", holder reads " + std::string(bytes, std::fread(bytes, 1, 5, stream));
+    std::fclose(stream);
+  } else {
+    DWORD read = 0;
+    if ((holder.access & GENERIC_READ) && ReadFile(handle, bytes, 5, &read, nullptr)) {
+      outcome += ", holder reads " + std::string(bytes, read);
+    }
+    CloseHandle(handle);
+  }
+  std::string names;
+  for (const char* name : {"held.bin", "moved.bin", "new.bin"}) {
+    if (Exists(folder / name)) names += std::string(" ") + name;
+  }
+  return outcome + "; then" + (names.empty() ? " nothing" : names);
+}
+
+// --- Flushing. -------------------------------------------------------------------------
+
+enum class FlushThrough { Writer, Reader, NoAccess, ClosedHandle };
+
+std::string FlushOutcome(const CaseFolder& folder, FlushThrough through) {
+  const std::string path = folder / "flushed.bin";
+  differential::MakeFile(path, "12345");
+  const DWORD access = through == FlushThrough::Writer   ? GENERIC_WRITE
+                       : through == FlushThrough::Reader ? GENERIC_READ
+                                                         : 0;
+  HANDLE file = CreateFileA(path.c_str(), access, kShareBoth, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "open " + ErrorOutcome();
+  if (through == FlushThrough::ClosedHandle) CloseHandle(file);
+  const std::string outcome = Outcome(FlushFileBuffers(file));
+  if (through != FlushThrough::ClosedHandle) CloseHandle(file);
+  return outcome;
+}
+
 // --- The temporary path. ---------------------------------------------------------------
 
 std::string TempPathShape(const CaseFolder&) {
@@ -223,6 +325,21 @@ std::string DiskSpace(const std::string& path) {
   return sane ? "ok" : "ok, but total " + std::to_string(total.QuadPart) + " free " + std::to_string(free.QuadPart);
 }
 
+// The allocation unit, and whether the volume's size in units is what the byte count says.
+std::string AllocationUnit(const std::string& path) {
+  DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, totalClusters = 0;
+  if (!GetDiskFreeSpaceA(path.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters, &totalClusters)) {
+    return ErrorOutcome();
+  }
+  const ULONGLONG unit = static_cast<ULONGLONG>(sectorsPerCluster) * bytesPerSector;
+  ULARGE_INTEGER total{};
+  if (!GetDiskFreeSpaceExA(path.c_str(), nullptr, &total, nullptr)) return "ex " + ErrorOutcome();
+  if (unit == 0) return "ok, but no unit";
+  if (total.QuadPart % unit == 0 && total.QuadPart / unit == totalClusters) return "ok, unit > 0, total in whole units";
+  return "ok, but " + std::to_string(totalClusters) + " units of " + std::to_string(unit) + " for " +
+         std::to_string(total.QuadPart) + " bytes";
+}
+
 // --- The table. ------------------------------------------------------------------------
 
 struct Case {
@@ -249,6 +366,17 @@ struct OpenCase {
 struct AttributeCase {
   bool directory;
   DWORD attributes;
+};
+
+struct MoveCase {
+  const char* source;
+  const char* target;
+  DWORD flags;
+};
+
+struct HeldCase {
+  Holder holder;
+  WhileHeld action;
 };
 
 std::vector<Case> Cases() {
@@ -401,6 +529,89 @@ std::vector<Case> Cases() {
     return Outcome(RemoveDirectoryA((folder / "missing").c_str()));
   });
 
+  static const struct {
+    const char* name;
+    MoveCase move;
+    const char* expected;
+  } moves[] = {
+      {"a file", {"file.txt", "moved.txt", 0}, "ok; source missing; target 0x0 size 5"},
+      {"a file onto a file", {"file.txt", "other.txt", 0}, "error 183; source 0x0 size 5; target 0x0 size 3"},
+      {"a file replacing a file", {"file.txt", "other.txt", MOVEFILE_REPLACE_EXISTING},
+       "ok; source missing; target 0x0 size 5"},
+      {"a file onto a folder", {"file.txt", "empty", 0}, "error 183; source 0x0 size 5; target 0x10"},
+      {"a file replacing a folder", {"file.txt", "empty", MOVEFILE_REPLACE_EXISTING},
+       "error 5; source 0x0 size 5; target 0x10"},
+      {"a folder with its files", {"sub", "moved", 0}, "ok; source missing; target 0x10"},
+      {"a folder replacing a folder", {"sub", "empty", MOVEFILE_REPLACE_EXISTING}, "error 5; source 0x10; target 0x10"},
+      {"a folder into itself", {"sub", "sub\\deeper", 0}, "error 87; source 0x10; target missing"},
+      {"a read-only file", {"locked.txt", "moved.txt", 0}, "ok; source missing; target 0x1 size 5"},
+      {"a file onto itself", {"file.txt", "file.txt", 0}, "ok; source 0x0 size 5; target 0x0 size 5"},
+      {"a file, written through", {"file.txt", "sub\\moved.txt", MOVEFILE_WRITE_THROUGH},
+       "ok; source missing; target 0x0 size 5"},
+      {"a missing file", {"missing.txt", "moved.txt", 0}, "error 2; source missing; target missing"},
+      {"a file in a missing folder", {"missing\\file.txt", "moved.txt", 0}, "error 3; source missing; target missing"},
+      {"into a missing folder", {"file.txt", "missing\\moved.txt", 0}, "error 3; source 0x0 size 5; target missing"},
+  };
+  for (const auto& entry : moves) {
+    add(std::string("move: ") + entry.name, entry.expected, [](const CaseFolder& folder, const void* argument) {
+      const auto& move = *static_cast<const MoveCase*>(argument);
+      return MoveOutcome(folder, move.source, move.target, move.flags);
+    }, &entry.move);
+  }
+
+  constexpr DWORD kShareDelete = FILE_SHARE_DELETE;
+  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  static const struct {
+    const char* name;
+    HeldCase held;
+    const char* expected;
+  } whileHeld[] = {
+      {"delete, held sharing nothing", {{kRead, kShareNone, nullptr}, WhileHeld::Delete},
+       "error 32, holder reads 12345; then held.bin new.bin"},
+      {"delete, held sharing read and write", {{kRead, kShareBoth, nullptr}, WhileHeld::Delete},
+       "error 32, holder reads 12345; then held.bin new.bin"},
+      {"delete, held sharing delete", {{kRead, kShareDelete, nullptr}, WhileHeld::Delete},
+       "ok, holder reads 12345; then new.bin"},
+      {"delete, held sharing all", {{kWrite, kShareAll, nullptr}, WhileHeld::Delete}, "ok; then new.bin"},
+      {"delete, held without data access", {{0, kShareNone, nullptr}, WhileHeld::Delete}, "ok; then new.bin"},
+      {"delete, held by fopen_s rb", {{0, 0, "rb"}, WhileHeld::Delete},
+       "error 32, holder reads 12345; then held.bin new.bin"},
+      {"move away, held sharing read and write", {{kRead, kShareBoth, nullptr}, WhileHeld::MoveAway},
+       "error 32, holder reads 12345; then held.bin new.bin"},
+      {"move away, held sharing delete", {{kRead, kShareDelete, nullptr}, WhileHeld::MoveAway},
+       "ok, holder reads 12345; then moved.bin new.bin"},
+      {"move away, held without data access", {{0, kShareNone, nullptr}, WhileHeld::MoveAway},
+       "ok; then moved.bin new.bin"},
+      {"move away, held by fopen_s r+b", {{0, 0, "r+b"}, WhileHeld::MoveAway},
+       "error 32, holder reads 12345; then held.bin new.bin"},
+      {"replace, held sharing all", {{kRead, kShareAll, nullptr}, WhileHeld::Replace},
+       "error 5, holder reads 12345; then held.bin new.bin"},
+      {"replace, held without data access", {{0, kShareAll, nullptr}, WhileHeld::Replace},
+       "error 5; then held.bin new.bin"},
+  };
+  for (const auto& entry : whileHeld) {
+    add(std::string("while held: ") + entry.name, entry.expected, [](const CaseFolder& folder, const void* argument) {
+      const auto& held = *static_cast<const HeldCase*>(argument);
+      return ActWhileHeld(folder, held.holder, held.action);
+    }, &entry.held);
+  }
+
+  static const struct {
+    const char* name;
+    FlushThrough through;
+    const char* expected;
+  } flushes[] = {
+      {"a writer", FlushThrough::Writer, "ok"},
+      {"a reader", FlushThrough::Reader, "error 5"},
+      {"a handle without data access", FlushThrough::NoAccess, "error 5"},
+      {"a closed handle", FlushThrough::ClosedHandle, "error 6"},
+  };
+  for (const auto& entry : flushes) {
+    add(std::string("flush: ") + entry.name, entry.expected, [](const CaseFolder& folder, const void* argument) {
+      return FlushOutcome(folder, *static_cast<const FlushThrough*>(argument));
+    }, &entry.through);
+  }
+
   add("temp path: shape", "ends in \\, a folder",
       [](const CaseFolder& folder, const void*) { return TempPathShape(folder); });
   add("temp path: buffer sizes", "0: L+1, L: L+1, L+1: L, terminated", [](const CaseFolder& folder, const void*) {
@@ -418,6 +629,17 @@ std::vector<Case> Cases() {
   add("disk space: a file", "error 267", [](const CaseFolder& folder, const void*) {
     differential::MakeFile(folder / "plain.txt", "x");
     return DiskSpace(folder / "plain.txt");
+  });
+  add("allocation unit: existing folder", "ok, unit > 0, total in whole units",
+      [](const CaseFolder& folder, const void*) { return AllocationUnit(folder.path + "\\"); });
+  add("allocation unit: no outputs", "ok", [](const CaseFolder& folder, const void*) {
+    return Outcome(GetDiskFreeSpaceA(folder.path.c_str(), nullptr, nullptr, nullptr, nullptr));
+  });
+  add("allocation unit: missing folder", "error 2", [](const CaseFolder& folder, const void*) {
+    return AllocationUnit(folder / "missing\\");
+  });
+  add("allocation unit: in a missing folder", "error 3", [](const CaseFolder& folder, const void*) {
+    return AllocationUnit(folder / "missing\\deeper\\");
   });
   return cases;
 }
