@@ -98,6 +98,13 @@ ReadStatus ReadStoredData(Source& source, std::uint64_t offset, const Entry& ent
   return ReadStatus::kOk;
 }
 
+ReadStatus LocalNameMatches(Source& source, std::uint64_t offset, const std::string& name) {
+  std::string localName(name.size(), '\0');
+  const std::int64_t read = source.ReadAt(offset, localName.data(), localName.size());
+  if (read < 0) return ReadStatus::kSourceError;
+  return localName == name ? ReadStatus::kOk : ReadStatus::kCorrupt;
+}
+
 }  // namespace
 
 std::unique_ptr<Archive> Archive::OpenMemory(const void* data, std::size_t size) {
@@ -115,7 +122,8 @@ std::unique_ptr<Archive> Archive::Open(std::unique_ptr<Source> source) {
   return archive;
 }
 
-Archive::Archive(std::unique_ptr<Source> source, void* handle) : source_(std::move(source)), handle_(handle) {}
+Archive::Archive(std::unique_ptr<Source> source, void* handle)
+    : source_(std::move(source)), sourceSize_(source_->Size()), handle_(handle) {}
 
 Archive::~Archive() {
   if (handle_ != nullptr) unzClose(handle_);
@@ -179,6 +187,18 @@ ReadStatus Archive::ReadWholeEntry(std::size_t index, std::vector<std::uint8_t>&
   if (status != ReadStatus::kOk) return status;
   if (!wholeDecoder_) wholeDecoder_ = std::make_unique<WholeEntryDecoder>();
   return wholeDecoder_->Decode(entries_[index], stored, content);
+}
+
+ReadStatus Archive::CheckEntry(std::size_t index) {
+  std::uint64_t dataOffset = 0;
+  std::vector<std::uint8_t> localExtraField;
+  const ReadStatus status = LocateData(index, dataOffset, &localExtraField);
+  if (status != ReadStatus::kOk) return status;
+  const Entry& entry = entries_[index];
+  if (entry.method == 0 && entry.compressedSize != entry.uncompressedSize) return ReadStatus::kCorrupt;
+  if (dataOffset > sourceSize_ || entry.compressedSize > sourceSize_ - dataOffset) return ReadStatus::kCorrupt;
+  // minizip compares only the name's length; the local name sits just before the extra field.
+  return LocalNameMatches(*source_, dataOffset - localExtraField.size() - entry.name.size(), entry.name);
 }
 
 ReadStatus Archive::LocateData(std::size_t index, std::uint64_t& dataOffset,

@@ -1,6 +1,7 @@
 #include "source_functions.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -9,43 +10,54 @@ namespace zip {
 namespace {
 
 // minizip reads headers a byte or two at a time; a read-ahead block turns those
-// into one source read per block.
+// into one source read per block. Two blocks, because a walk over the entries goes back
+// and forth between the central directory and the local headers.
 constexpr std::size_t kBlockSize = 64 * 1024;
+
+struct Block {
+  std::unique_ptr<std::uint8_t[]> bytes{new (std::nothrow) std::uint8_t[kBlockSize]};
+  std::uint64_t start = 0;
+  std::size_t size = 0;
+};
 
 struct Cursor {
   explicit Cursor(Source* from) : source(from) {}
   Source* source;
   std::uint64_t position = 0;
   bool failed = false;
-  std::unique_ptr<std::uint8_t[]> block{new (std::nothrow) std::uint8_t[kBlockSize]};
-  std::uint64_t blockStart = 0;
-  std::size_t blockSize = 0;
+  std::array<Block, 2> blocks;
+  std::size_t lastUsed = 0;  // the other block is refilled on a miss
 };
 
 voidpf ZCALLBACK OpenCursor(voidpf opaque, const void*, int mode) {
   if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ) return nullptr;
   auto* cursor = new (std::nothrow) Cursor(static_cast<Source*>(opaque));
-  if (cursor != nullptr && !cursor->block) {
+  if (cursor != nullptr && (!cursor->blocks[0].bytes || !cursor->blocks[1].bytes)) {
     delete cursor;
     return nullptr;
   }
   return cursor;
 }
 
-// Copies what the block holds at the cursor's position; the count copied.
-std::size_t CopyFromBlock(Cursor& cursor, std::uint8_t* buffer, std::size_t size) {
-  if (cursor.position < cursor.blockStart || cursor.position >= cursor.blockStart + cursor.blockSize) return 0;
-  const std::size_t offset = static_cast<std::size_t>(cursor.position - cursor.blockStart);
-  const std::size_t count = std::min(size, cursor.blockSize - offset);
-  std::memcpy(buffer, cursor.block.get() + offset, count);
-  cursor.position += count;
-  return count;
+// Copies what a block holds at the cursor's position; the count copied.
+std::size_t CopyFromBlocks(Cursor& cursor, std::uint8_t* buffer, std::size_t size) {
+  for (std::size_t which = 0; which < cursor.blocks.size(); ++which) {
+    const Block& block = cursor.blocks[which];
+    if (cursor.position < block.start || cursor.position >= block.start + block.size) continue;
+    const std::size_t offset = static_cast<std::size_t>(cursor.position - block.start);
+    const std::size_t count = std::min(size, block.size - offset);
+    std::memcpy(buffer, block.bytes.get() + offset, count);
+    cursor.position += count;
+    cursor.lastUsed = which;
+    return count;
+  }
+  return 0;
 }
 
 uLong ZCALLBACK ReadCursor(voidpf, voidpf stream, void* buffer, uLong size) {
   auto* cursor = static_cast<Cursor*>(stream);
   auto* bytes = static_cast<std::uint8_t*>(buffer);
-  std::size_t total = CopyFromBlock(*cursor, bytes, size);
+  std::size_t total = CopyFromBlocks(*cursor, bytes, size);
   while (total < size) {
     if (size - total >= kBlockSize) {  // large reads go straight to the caller's buffer
       const std::int64_t read = cursor->source->ReadAt(cursor->position, bytes + total, size - total);
@@ -57,14 +69,15 @@ uLong ZCALLBACK ReadCursor(voidpf, voidpf stream, void* buffer, uLong size) {
       total += static_cast<std::size_t>(read);
       continue;
     }
-    const std::int64_t read = cursor->source->ReadAt(cursor->position, cursor->block.get(), kBlockSize);
+    Block& block = cursor->blocks[1 - cursor->lastUsed];
+    const std::int64_t read = cursor->source->ReadAt(cursor->position, block.bytes.get(), kBlockSize);
     if (read <= 0) {
       cursor->failed = read < 0;
       break;
     }
-    cursor->blockStart = cursor->position;
-    cursor->blockSize = static_cast<std::size_t>(read);
-    total += CopyFromBlock(*cursor, bytes + total, size - total);
+    block.start = cursor->position;
+    block.size = static_cast<std::size_t>(read);
+    total += CopyFromBlocks(*cursor, bytes + total, size - total);
   }
   return static_cast<uLong>(total);
 }

@@ -73,6 +73,12 @@ class Archive {
   // faster than a stream: for entries whose two sizes fit in memory at once.
   ReadStatus ReadWholeEntry(std::size_t index, std::vector<std::uint8_t>& content,
                             std::vector<std::uint8_t>* localExtraField = nullptr);
+  // Whether entry `index` could be read, as far as that shows without inflating: kOk when
+  // it is neither encrypted nor of another method or ZIP64 sizes, its local header agrees
+  // with the central directory (method, CRC and sizes unless a data descriptor follows,
+  // and the name byte for byte), a stored entry's two sizes are equal, and its stored data
+  // lies inside the archive. A read can still find the CRC or the deflate stream wrong.
+  ReadStatus CheckEntry(std::size_t index);
 
  private:
   Archive(std::unique_ptr<Source> source, void* handle);
@@ -81,6 +87,7 @@ class Archive {
   ReadStatus LocateData(std::size_t index, std::uint64_t& dataOffset, std::vector<std::uint8_t>* localExtraField);
 
   std::unique_ptr<Source> source_;
+  std::uint64_t sourceSize_;  // as at opening, as minizip took it
   void* handle_;  // minizip's unzFile
   std::vector<Entry> entries_;
   // Each entry's place in the central directory (offset, number), for random access.
