@@ -1,62 +1,51 @@
 #include "engine/extract_archive.h"
 
-#include "archive_extractor.h"
+#include <memory>
+#include <new>
+
+#include "engine/archive_source.h"
+#include "extract_entries.h"
 
 namespace engine {
 
 namespace {
 
-constexpr std::size_t kMessageBufferSize = 1024;
+ExtractionOutcome ExtractThrough(HANDLE archiveFile, const std::string& destination) {
+  std::unique_ptr<zip::Archive> archive;
+  try {
+    archive = zip::Archive::Open(std::make_unique<ArchiveSource>(archiveFile));
+  } catch (const std::bad_alloc&) {
+    return ExtractionOutcome::kOutOfMemory;
+  }
+  if (!archive) return ExtractionOutcome::kArchiveUnreadable;
+  return ExtractEntries(*archive, destination, AllEntriesOf(*archive));
+}
 
-template <typename Opening>
-bool Extract(const Opening& open, const std::string& archivePath, const std::string& destination,
-             std::string& errorText) {
-  if (destination.empty() || archivePath.empty()) {
-    errorText = "param error code:01";
-    return false;
-  }
-  ArchiveExtractor extractor;
-  if (!open(extractor)) {
-    char message[kMessageBufferSize];
-    extractor.FormatLatestResult(message, sizeof message);
-    errorText = "OpenZip error code 02 " + archivePath + " " + message;
-    return false;
-  }
-  if (extractor.SetBaseDirectory(destination) != kArchiveOk) {
-    errorText = "TSetUnzipBaseDir error code03";
-    extractor.Close();
-    return false;
-  }
-  ArchiveEntryRecord record;
-  if (extractor.LookUpEntry(-1, record) != kArchiveOk) {
-    errorText = "TGetZipItem error code04";
-    extractor.Close();
-    return false;
-  }
-  const int count = record.index;
-  for (int index = 0; index < count; ++index) {
-    extractor.LookUpEntry(index, record);
-    if (extractor.ExtractEntry(index, record.name) != kArchiveOk) {
-      errorText = "TUnzipItem error code05";
-      extractor.Close();
-      return false;
-    }
-  }
-  extractor.Close();
-  return true;
+bool Finish(ExtractionOutcome outcome, const std::string& archivePath, std::string& errorText) {
+  if (outcome == ExtractionOutcome::kExtracted) return true;
+  errorText = ExtractionErrorText(outcome, archivePath);
+  return false;
 }
 
 }  // namespace
 
 bool ExtractArchive(const std::string& archivePath, const std::string& destination, std::string& errorText) {
-  return Extract([&](ArchiveExtractor& extractor) { return extractor.Open(archivePath); }, archivePath, destination,
-                 errorText);
+  if (destination.empty() || archivePath.empty()) {
+    return Finish(ExtractionOutcome::kMissingParameter, archivePath, errorText);
+  }
+  const HANDLE archiveFile = OpenArchiveFile(archivePath.c_str());
+  if (archiveFile == INVALID_HANDLE_VALUE) return Finish(ExtractionOutcome::kArchiveUnreadable, archivePath, errorText);
+  const ExtractionOutcome outcome = ExtractThrough(archiveFile, destination);
+  CloseHandle(archiveFile);
+  return Finish(outcome, archivePath, errorText);
 }
 
 bool ExtractArchive(HANDLE archiveFile, const std::string& archivePath, const std::string& destination,
                     std::string& errorText) {
-  return Extract([&](ArchiveExtractor& extractor) { return extractor.Open(archiveFile); }, archivePath, destination,
-                 errorText);
+  if (destination.empty() || archivePath.empty()) {
+    return Finish(ExtractionOutcome::kMissingParameter, archivePath, errorText);
+  }
+  return Finish(ExtractThrough(archiveFile, destination), archivePath, errorText);
 }
 
 }  // namespace engine

@@ -1,17 +1,16 @@
 #include "engine/product_directory_clearing.h"
 
-#include <string_view>
+#include "transaction_names.h"
 
 namespace engine {
 namespace {
 
 constexpr DWORD kSkippedAttributes = FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_ENCRYPTED;
 
-bool IsSparedName(std::string_view name) { return name == "set.ini" || name == "hw.db" || name == "ovelstra.zip"; }
+// What a run keeps at the top of the product directory is its own, never the product's.
+bool IsRunsOwnName(std::string_view name) { return name == kBackupFolderName || name == kLockFileName; }
 
-}  // namespace
-
-void ForEachClearedEntry(const std::string& directory, bool clearAll, const ClearedEntryVisitor& visit) {
+void VisitClearedEntries(const std::string& directory, bool clearAll, bool atTop, const ClearedEntryVisitor& visit) {
   std::string base = directory;
   if (base.empty() || base.back() != '\\') base += '\\';
   WIN32_FIND_DATAA entry;
@@ -21,11 +20,12 @@ void ForEachClearedEntry(const std::string& directory, bool clearAll, const Clea
     const std::string_view name = entry.cFileName;
     if ((entry.dwFileAttributes & kSkippedAttributes) || name == "." || name == "..") continue;
     if (!clearAll && IsSparedName(name)) continue;
+    if (atTop && IsRunsOwnName(name)) continue;
     const std::string path = base + entry.cFileName;
     const bool isFolder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
                           !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
     if (isFolder) {
-      ForEachClearedEntry(path, clearAll, visit);
+      VisitClearedEntries(path, clearAll, false, visit);
     } else {
       visit(path, entry);
     }
@@ -33,13 +33,12 @@ void ForEachClearedEntry(const std::string& directory, bool clearAll, const Clea
   FindClose(search);
 }
 
-std::uint64_t BytesFreedByClearing(const std::string& directory) {
-  std::uint64_t bytes = 0;
-  ForEachClearedEntry(directory, false, [&bytes](const std::string&, const WIN32_FIND_DATAA& entry) {
-    if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return;
-    bytes += (static_cast<std::uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
-  });
-  return bytes;
+}  // namespace
+
+bool IsSparedName(std::string_view name) { return name == "set.ini" || name == "hw.db" || name == "ovelstra.zip"; }
+
+void ForEachClearedEntry(const std::string& directory, bool clearAll, const ClearedEntryVisitor& visit) {
+  VisitClearedEntries(directory, clearAll, true, visit);
 }
 
 }  // namespace engine

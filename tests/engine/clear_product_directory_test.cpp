@@ -78,9 +78,10 @@ TEST_F(ClearProductDirectoryTest, AReadOnlyFileThatCannotBeDeletedKeepsItsAttrib
   EXPECT_NE(GetFileAttributesA("C:\\P\\Ovelstra\\locked\\readonly.txt") & FILE_ATTRIBUTE_READONLY, 0u);
 }
 
-// What the clearing frees is counted by the clearing's own rules: exactly the bytes of
-// the files it then deletes; spared, skipped and linked-to files count nothing.
-TEST_F(ClearProductDirectoryTest, BytesFreedAreTheSizesOfTheFilesTheClearingDeletes) {
+// Spared, skipped and linked-to files stay, and so does what an install run keeps at the
+// top of the product directory (its backup folder and lock file); below the top those
+// names are the product's.
+TEST_F(ClearProductDirectoryTest, DeletesByItsRulesAndKeepsTheRunsOwnFolder) {
   const std::string outside = prefix_.Host("C:\\Outside\\big.bin");
   fs::create_directories(fs::path(outside).parent_path());
   std::ofstream(outside) << std::string(5000, 'o');
@@ -93,6 +94,8 @@ TEST_F(ClearProductDirectoryTest, BytesFreedAreTheSizesOfTheFilesTheClearingDele
       {"sub/deeper/data.bin", 30, 0},     {"set.ini", 7000, 0},
       {"sub/hw.db", 7000, 0},             {"sys.dat", 7000, FILE_ATTRIBUTE_SYSTEM},
       {"temp/inside.bin", 7000, 0},       {"sub/enc.dat", 7000, FILE_ATTRIBUTE_ENCRYPTED},
+      {".install-backup/0", 7000, 0},     {".install-lock", 0, 0},
+      {"sub/.install-lock", 10, 0},
   };
   for (const auto& f : files) {
     fs::create_directories((fs::path(root_) / f.file).parent_path());
@@ -102,12 +105,13 @@ TEST_F(ClearProductDirectoryTest, BytesFreedAreTheSizesOfTheFilesTheClearingDele
   SetAttributes("temp", FILE_ATTRIBUTE_TEMPORARY);
   fs::create_symlink(outside, root_ + "/sub/big_link");
 
-  EXPECT_EQ(engine::BytesFreedByClearing("C:\\P\\Ovelstra"), 1230u);
-  EXPECT_EQ(engine::BytesFreedByClearing("C:\\P\\Missing"), 0u);
-
   Install::Instance().ClearProductDirectory("C:\\P\\Ovelstra", false);
-  for (const char* gone : {"Ovelstra.exe", "sub/lib.dll", "sub/deeper/data.bin", "sub/big_link"}) {
+  for (const char* gone : {"Ovelstra.exe", "sub/lib.dll", "sub/deeper/data.bin", "sub/big_link", "sub/.install-lock"}) {
     EXPECT_FALSE(fs::exists(fs::path(root_) / gone) || fs::is_symlink(fs::path(root_) / gone)) << gone;
+  }
+  for (const char* kept : {"set.ini", "sub/hw.db", "sys.dat", "temp/inside.bin", "sub/enc.dat", ".install-backup/0",
+                           ".install-lock"}) {
+    EXPECT_TRUE(fs::exists(fs::path(root_) / kept)) << kept;
   }
   EXPECT_EQ(fs::file_size(outside), 5000u);
 }

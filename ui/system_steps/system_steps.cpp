@@ -17,7 +17,9 @@ void WireSystemSteps(Install& install) {
   steps.createDesktopShortcut = [](const std::string& target, const std::string& name, int iconIndex) {
     system_integration::CreateDesktopShortcut(target.c_str(), name.c_str(), iconIndex);
   };
-  steps.registerInstallation = [] { system_integration::RegisterInstallation(); };
+  steps.registerInstallation = [](const std::string& installedVersion) {
+    system_integration::RegisterInstallation(installedVersion);
+  };
   install.SetSystemSteps(std::move(steps));
 }
 

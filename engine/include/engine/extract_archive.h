@@ -9,7 +9,7 @@ namespace engine {
 
 // True when every entry was extracted. On failure `errorText` is replaced by
 // one of the extraction's messages ("param error code:01", "OpenZip error code 02 <path> <reason>",
-// "TSetUnzipBaseDir error code03", "TGetZipItem error code04", "TUnzipItem error code05");
+// "TUnzipItem error code05", or "cancelled by user" when the user left the install);
 // on success it is left unchanged. Entries extracted before a failure stay.
 bool ExtractArchive(const std::string& archivePath, const std::string& destination, std::string& errorText);
 

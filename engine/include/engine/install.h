@@ -12,6 +12,9 @@
 
 namespace engine {
 
+struct AcceptedArchive;
+class ProductBackup;
+
 class Install {
  public:
   using ProgressCallback = std::function<void(int value, const std::string& note)>;
@@ -22,7 +25,8 @@ class Install {
   struct SystemSteps {
     std::function<void(const std::string& executableName)> stopRunningProduct;
     std::function<void(const std::string& target, const std::string& name, int iconIndex)> createDesktopShortcut;
-    std::function<void()> registerInstallation;
+    // Given the version of what was installed, as its verified signature names it.
+    std::function<void(const std::string& installedVersion)> registerInstallation;
   };
 
   // The process's one Install object, created on first use.
@@ -38,7 +42,9 @@ class Install {
 
   // Runs the whole sequence for a product directory (no trailing separator); true on success.
   // Statuses: QueryingVersion, Downloading, then DownloadFailed; or Extracting then
-  // ExtractionFailed; or Extracting, CreatingShortcut, Registering, Succeeded.
+  // ExtractionFailed; or Extracting, CreatingShortcut, Registering, Succeeded. A run that
+  // finds another one at work on the directory sends QueryingVersion, DownloadFailed.
+  // A failed run leaves the product directory as it found it.
   bool Run(const std::string& productDirectory);
 
   // Download completion 0..100 becomes a progress value 5..85.
@@ -66,17 +72,23 @@ class Install {
  private:
   Install() = default;
 
+  enum class Verdict { kAccepted, kRefused, kRefusedByEveryMirror };
+
   void SendStatus(InstallStatus status);
+  bool RunHoldingTheLock(const std::string& productDirectory, std::time_t startTime);
   std::string SettleDownloadUrl();
   void ChooseArchivePath(const std::string& productDirectory);
-  bool DownloadArchive(const std::string& downloadUrl, std::string& errorText, std::string& archiveUrl);
-  std::string HeldArchiveRefusal(HANDLE archiveFile, const std::string& archiveUrl,
-                                 const std::string& productDirectory);
-  void PrepareProductDirectory(const std::string& productDirectory);
-  bool ExtractIntoProductDirectory(HANDLE archiveFile, const std::string& productDirectory, std::string& errorText);
-  bool FinishInstallation(const std::string& mainExecutablePath, std::time_t startTime);
+  bool DownloadAcceptedArchive(const std::string& downloadUrl, const std::string& productDirectory,
+                               AcceptedArchive& accepted, std::string& errorText);
+  Verdict AcceptArchive(const std::string& archiveUrl, const std::string& productDirectory, AcceptedArchive& accepted,
+                        std::string& errorText);
+  bool InstallAcceptedArchive(const std::string& productDirectory, AcceptedArchive& accepted, std::time_t startTime);
+  bool FinishInstallation(const std::string& mainExecutablePath, ProductBackup& backup,
+                          const std::string& installedVersion, std::time_t startTime);
+  bool EndWithoutArchive(const std::string& errorText, std::time_t startTime);
   bool DownloadFailureEnding(const std::string& errorText, std::time_t startTime);
-  bool ExtractionFailureEnding(std::string& errorText, std::time_t startTime);
+  bool ExtractionFailureEnding(ProductBackup& backup, AcceptedArchive& accepted, std::string errorText,
+                               std::time_t startTime);
 
   ProgressCallback progressCallback_;
   StatusCallback statusCallback_;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "winapi.h"
 
@@ -12,14 +13,15 @@ namespace engine {
 
 using ClearedEntryVisitor = std::function<void(const std::string& path, const WIN32_FIND_DATAA& entry)>;
 
+// The user's own files, which the clearing keeps at any depth: set.ini, hw.db and
+// ovelstra.zip, compared exactly.
+bool IsSparedName(std::string_view name);
+
 // Calls `visit` for every file and link below `directory` that the clearing deletes.
-// Left out: system, temporary and encrypted entries (a folder with everything in it)
-// and, unless clearAll, the names set.ini, hw.db and ovelstra.zip at any depth.
+// Left out: system, temporary and encrypted entries (a folder with everything in it),
+// unless clearAll the spared names, and at the top the install run's own backup
+// folder and lock file.
 // Folders are entered and stay; links are visited, never entered.
 void ForEachClearedEntry(const std::string& directory, bool clearAll, const ClearedEntryVisitor& visit);
-
-// The bytes of the files that clearing `directory` with the spared names kept
-// would delete; links free nothing of their targets and count nothing.
-std::uint64_t BytesFreedByClearing(const std::string& directory);
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-#include "archive_entry_record.h"
+#include "entry_metadata.h"
 
 #include <optional>
 
@@ -74,14 +74,15 @@ DWORD EntryAttributes(const zip::Entry& entry) {
   return attributes;
 }
 
-void ApplyEntryTimes(const zip::Entry& entry, const std::vector<std::uint8_t>& localExtraField,
-                     ArchiveEntryRecord& record) {
+EntryTimes TimesOfEntry(const zip::Entry& entry, const std::vector<std::uint8_t>& localExtraField) {
   const ExtendedTimes central = FindExtendedTimes(entry.extraField);
   ExtendedTimes extended = FindExtendedTimes(localExtraField);
   if (!extended.modification) extended.modification = central.modification;
-  record.modificationTime = extended.modification ? *extended.modification : FileTimeFromDos(entry.dosDateTime);
-  record.accessTime = extended.access.value_or(record.modificationTime);
-  record.creationTime = extended.creation.value_or(record.modificationTime);
+  EntryTimes times;
+  times.modificationTime = extended.modification ? *extended.modification : FileTimeFromDos(entry.dosDateTime);
+  times.accessTime = extended.access.value_or(times.modificationTime);
+  times.creationTime = extended.creation.value_or(times.modificationTime);
+  return times;
 }
 
 }  // namespace engine

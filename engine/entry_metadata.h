@@ -1,4 +1,4 @@
-// The entry record that the archive extractor's look-up fills in.
+// What an extracted file takes from its entry besides its data: attributes and times.
 #pragma once
 
 #include <cstdint>
@@ -9,15 +9,10 @@
 
 namespace engine {
 
-struct ArchiveEntryRecord {
-  int index = 0;  // for the look-up of -1: the number of entries
-  char name[MAX_PATH] = {};
-  DWORD attributes = 0;
+struct EntryTimes {
   FILETIME accessTime{};
   FILETIME creationTime{};
   FILETIME modificationTime{};
-  std::int32_t compressedSize = 0;
-  std::int32_t uncompressedSize = 0;
 };
 
 // Win32 attributes (directory, read-only, hidden, system, archive) from an
@@ -28,7 +23,6 @@ DWORD EntryAttributes(const zip::Entry& entry);
 // The three times from the DOS date and time, replaced by the extended
 // timestamp field (0x5455) where it holds them: the local header's (which may
 // carry all three; empty before the entry is opened), else the central one's.
-void ApplyEntryTimes(const zip::Entry& entry, const std::vector<std::uint8_t>& localExtraField,
-                     ArchiveEntryRecord& record);
+EntryTimes TimesOfEntry(const zip::Entry& entry, const std::vector<std::uint8_t>& localExtraField);
 
 }  // namespace engine
