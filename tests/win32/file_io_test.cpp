@@ -260,27 +260,36 @@ TEST(FileIo, EveryOpenerKeepsShareModesBothWays) {
   }
 }
 
-// The refusal holds across processes and ends with the holder.
+// The refusal holds across processes and ends with the holder: rewriting, deleting
+// and moving the file away alike, since the holder shares no deletion either.
 TEST(FileIo, ShareModesHoldAcrossProcessesUntilTheHolderCloses) {
   TempPrefix prefix;
   WriteHostFile(prefix.Host("C:\\archive.zip"), "original");
   HANDLE holder = Open("C:\\archive.zip", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-  const auto rewriteInChild = [] {
+  const auto refusedInChild = [](const std::function<bool()>& attempt) {
     const pid_t child = ::fork();
     if (child == 0) {
-      FILE* stream = nullptr;
-      const bool refused = fopen_s(&stream, "C:\\archive.zip", "wb") == EACCES &&
-                           GetLastError() == static_cast<DWORD>(ERROR_SHARING_VIOLATION);
+      const bool refused = !attempt() && GetLastError() == static_cast<DWORD>(ERROR_SHARING_VIOLATION);
       ::_exit(refused ? 0 : 1);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
   };
-  EXPECT_TRUE(rewriteInChild()) << "another process is refused while the handle is held";
+  const auto rewrite = [] {
+    FILE* stream = nullptr;
+    return fopen_s(&stream, "C:\\archive.zip", "wb") == 0;
+  };
+  const auto deleteFile = [] { return DeleteFileA("C:\\archive.zip") != FALSE; };
+  const auto moveAway = [] { return MoveFileExA("C:\\archive.zip", "C:\\moved.zip", 0) != FALSE; };
+  EXPECT_TRUE(refusedInChild(rewrite)) << "another process is refused while the handle is held";
+  EXPECT_TRUE(refusedInChild(deleteFile));
+  EXPECT_TRUE(refusedInChild(moveAway));
   CloseHandle(holder);
-  EXPECT_FALSE(rewriteInChild()) << "the refusal ends with the holder";
+  EXPECT_FALSE(refusedInChild(rewrite)) << "the refusal ends with the holder";
+  EXPECT_FALSE(refusedInChild(deleteFile));
+  EXPECT_EQ(access(prefix.Host("C:\\archive.zip").c_str(), F_OK), -1);
 }
 
 TEST(FileIo, ReadOnlyFilesRefuseWritersAndCreationAppliesAttributes) {

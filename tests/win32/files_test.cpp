@@ -324,6 +324,9 @@ TEST(Files, DiskFreeSpaceIsTheVolumesOfAnExistingFolder) {
   EXPECT_LE(available.QuadPart, free.QuadPart);
   EXPECT_GT(available.QuadPart, 0u);
   EXPECT_TRUE(GetDiskFreeSpaceExA("C:\\d\\", nullptr, nullptr, nullptr));
+  DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, totalClusters = 0;
+  ASSERT_TRUE(GetDiskFreeSpaceA("C:\\d", &sectorsPerCluster, &bytesPerSector, &freeClusters, &totalClusters));
+  EXPECT_EQ(static_cast<ULONGLONG>(sectorsPerCluster) * bytesPerSector, volume.f_frsize) << "the allocation unit";
 
   const struct {
     const char* path;

@@ -91,14 +91,16 @@ RemovalClaim::~RemovalClaim() {
 }
 
 bool RemovalClaim::Claim(const std::string& hostPath, Removal removal) {
+  // Links, folders, devices and what cannot be opened carry no marks to respect; only
+  // a regular file is opened, since opening a device may act on it.
+  struct stat status {};
+  if (::lstat(hostPath.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return true;
   constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   fd_ = ::open(hostPath.c_str(), O_RDONLY | kFlags);
   // A file its owner may write but not read: its claim probes without marking.
   const bool canMark = fd_ >= 0;
   if (fd_ < 0 && errno == EACCES) fd_ = ::open(hostPath.c_str(), O_WRONLY | kFlags);
-  struct stat status {};
-  // Links, folders and what cannot be opened carry no marks to respect.
-  if (fd_ < 0 || ::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) return true;
+  if (fd_ < 0) return true;
   // Mark first, probe after, as for opens.
   if (canMark && !Place(fd_, Mark::Removing)) {
     SetLastError(ERROR_SHARING_VIOLATION);

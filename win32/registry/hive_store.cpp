@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "hive_temporaries.h"
+#include "prefix_owner.h"
 #include "win32/errors.h"
 #include "win32/prefix.h"
 
@@ -38,12 +39,16 @@ Hive InitialHive(Root root) {
 }
 
 // Holds the registry lock of the prefix for its lifetime. A user who may not write the
-// lock file still takes the lock through a read-only descriptor.
+// lock file still takes the lock through a read-only descriptor; a lock file that
+// this process makes belongs to the prefix's owner.
 class RegistryLock {
  public:
   RegistryLock() {
     const std::string path = PrefixDirectory() + "/registry.lock";
-    descriptor_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    descriptor_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    // A lock file left to root still locks, so a refused change of owner is no failure.
+    if (descriptor_ >= 0) GiveToPrefixOwner(descriptor_);
+    if (descriptor_ < 0) descriptor_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (descriptor_ < 0) descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor_ < 0) return;
     while (::flock(descriptor_, LOCK_EX) != 0 && errno == EINTR) {
@@ -94,10 +99,10 @@ LONG WriteFailure(int errnoValue) {
 }
 
 // The replacement keeps the hive's owner and mode, whoever writes it (a root writer
-// must not take a user's hive from them).
+// must not take a user's hive from them); a new hive belongs to the prefix's owner.
 bool TakeOverOwnerAndMode(int descriptor, const std::string& path) {
   struct stat existing {};
-  if (::stat(path.c_str(), &existing) != 0) return ::fchmod(descriptor, 0644) == 0;
+  if (::stat(path.c_str(), &existing) != 0) return GiveToPrefixOwner(descriptor) && ::fchmod(descriptor, 0644) == 0;
   struct stat copy {};
   if (::fstat(descriptor, &copy) != 0) return false;
   if ((copy.st_uid != existing.st_uid || copy.st_gid != existing.st_gid) &&

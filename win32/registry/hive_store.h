@@ -2,8 +2,9 @@
 // (HKEY_CURRENT_USER) and classes.reg (HKEY_CLASSES_ROOT), guarded by one lock file,
 // registry.lock. Every access reads the file anew under the lock; a change is written
 // to a temporary file that replaces the hive by rename, so a second process or a crash
-// never loses a value. The replacement keeps the hive's owner and mode; copies left by
-// writers that were killed are cleared by the next writer.
+// never loses a value. The replacement keeps the hive's owner and mode; a new hive or
+// lock file that root makes belongs to the prefix's owner. Copies left by writers
+// that were killed are cleared by the next writer.
 #pragma once
 
 #include <functional>
