@@ -156,18 +156,22 @@ TEST_F(ArchiveSwapTest, RewritesThroughTheStandInAreRefusedAfterTheCheck) {
   EXPECT_EQ(Installed(), "MZ signed");
 }
 
-// Deleting the held archive and writing a new file under its name goes through (the
-// stand-in keeps no delete sharing), but the run extracts the bytes it checked.
-TEST_F(ArchiveSwapTest, AFileWrittenInPlaceOfTheHeldArchiveIsNotInstalled) {
-  const std::string unsignedBytes = ReadHostFile(Unsigned());
-  bool deleted = false, written = false;
+// The held archive shares no deletion: it can be neither deleted nor moved away to make
+// room for another file under its name, and the run extracts the bytes it checked.
+TEST_F(ArchiveSwapTest, TheHeldArchiveCanBeNeitherDeletedNorMovedAway) {
+  DWORD deleteError = 0, moveError = 0;
+  bool deleted = true, moved = true;
   const bool succeeded = RunWithSwap([&](const std::string& archivePath) {
     deleted = DeleteFileA(archivePath.c_str()) != FALSE;
-    written = WriteStream(archivePath, "wb", unsignedBytes);
+    deleteError = GetLastError();
+    moved = MoveFileExA(archivePath.c_str(), (archivePath + ".old").c_str(), 0) != FALSE;
+    moveError = GetLastError();
   });
 
-  EXPECT_TRUE(deleted);
-  EXPECT_TRUE(written);
+  EXPECT_FALSE(deleted);
+  EXPECT_EQ(deleteError, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  EXPECT_FALSE(moved);
+  EXPECT_EQ(moveError, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
   EXPECT_TRUE(succeeded);
   EXPECT_EQ(statuses_, (std::vector<int>{1, 2, 3, 4, 5, 10}));
   EXPECT_EQ(Installed(), "MZ signed");

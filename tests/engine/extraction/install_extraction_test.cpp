@@ -137,58 +137,58 @@ TEST_F(InstallExtractionTest, RefusedArchivesLeaveTheProductDirectoryAlone) {
   }
 }
 
-// A failed extraction ends in the extraction failure even when the main
-// executable had already been written.
-TEST_F(InstallExtractionTest, FailedExtractionEndsTheRun) {
+// What only inflating can show ends in the extraction failure even when the main
+// executable had already been written, and a fresh install leaves nothing behind.
+TEST_F(InstallExtractionTest, AnEntryThatFailsToInflateEndsTheRunAndLeavesNothing) {
+  ServePythonArchive(
+      "  z.writestr('Ovelstra.exe', 'MZ main')\n"
+      "  z.writestr('broken.bin', os.urandom(3000) + b'x' * 50000, zipfile.ZIP_DEFLATED)\n"
+      "data = bytearray(open(archive, 'rb').read())\n"
+      "at = data.find(b'broken.bin') + 600\n"
+      "data[at:at + 100] = b'\\xff' * 100\n"
+      "open(archive, 'wb').write(data)\n");
+  const std::uintmax_t size = fs::file_size(Served());
+
+  EXPECT_FALSE(RunInstall());
+
+  EXPECT_EQ(statuses_, (std::vector<int>{1, 2, 3, -3}));
+  EXPECT_TRUE(std::regex_match(InstallEndError(), std::regex("TUnzipItem error code05GetLastError\\(\\):\\d+ size " +
+                                                             std::to_string(size))))
+      << InstallEndError();
+  EXPECT_EQ(TreeOf(Product()), Tree{});
+  EXPECT_FALSE(fs::exists(ArchiveOnDisk())) << "the extraction failure ending deletes the archive";
+}
+
+// Entries the extraction could not write are found before anything changes.
+TEST_F(InstallExtractionTest, EntriesThatCouldNotBeWrittenAreRefusedBeforehand) {
   const struct {
     const char* label;
     bool python;
     std::string archive;
-    const char* inTheWay;  // a read-only system file left in the product directory, or null
+    const char* error;
   } cases[] = {
       {"encrypted entry", false,
        "printf 'MZ main' > Ovelstra.exe && printf s > secret.txt && zip -q \"$ARCHIVE\" Ovelstra.exe && "
        "zip -q -P pw \"$ARCHIVE\" secret.txt",
-       nullptr},
-      {"corrupt deflate stream", true,
-       "  z.writestr('Ovelstra.exe', 'MZ main')\n"
-       "  z.writestr('broken.bin', os.urandom(3000) + b'x' * 50000, zipfile.ZIP_DEFLATED)\n"
-       "data = bytearray(open(archive, 'rb').read())\n"
-       "at = data.find(b'broken.bin') + 600\n"
-       "data[at:at + 100] = b'\\xff' * 100\n"
-       "open(archive, 'wb').write(data)\n",
-       nullptr},
-      {"read-only system file in the way", true,
-       "  z.writestr('Ovelstra.exe', 'MZ main')\n  z.writestr('config.dat', 'new')\n", "config.dat"},
+       "archive refused: encrypted entry secret.txt"},
       {"name leading outside", true, "  z.writestr('Ovelstra.exe', 'MZ main')\n  z.writestr('../escape.txt', 'x')\n",
-       nullptr},
+       "archive refused: name leads outside ../escape.txt"},
   };
+  WriteHostFile(Product() + "/Ovelstra.exe", "before");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    fs::remove_all(Product());
-    fs::create_directories(Product());
-    if (c.inTheWay) {
-      // The clearing deletes read-only files but skips system ones, so this one stays in the way.
-      WriteHostFile(Product() + "/" + c.inTheWay, "user's");
-      ASSERT_TRUE(SetFileAttributesA((std::string(kProductDirectory) + "\\" + c.inTheWay).c_str(),
-                                     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM));
-    }
     if (c.python) {
       ServePythonArchive(c.archive);
     } else {
       ServeInfoZipArchive(c.archive);
     }
-    const std::uintmax_t size = fs::file_size(Served());
 
     EXPECT_FALSE(RunInstall());
 
-    EXPECT_EQ(statuses_, (std::vector<int>{1, 2, 3, -3}));
-    EXPECT_TRUE(std::regex_match(InstallEndError(), std::regex("TUnzipItem error code05GetLastError\\(\\):\\d+ size " +
-                                                               std::to_string(size))))
-        << InstallEndError();
-    EXPECT_EQ(ReadHostFile(Product() + "/Ovelstra.exe"), "MZ main");
-    EXPECT_FALSE(fs::exists(ArchiveOnDisk())) << "the extraction failure ending deletes the archive";
-    EXPECT_EQ(TreeOf(prefix_.Host("C:\\Apps")).size(), TreeOf(Product()).size() + 1) << "nothing beside the product";
+    EXPECT_EQ(statuses_, (std::vector<int>{1, 2, -2}));
+    EXPECT_EQ(InstallEndError(), c.error);
+    EXPECT_EQ(TreeOf(Product()), Tree{"Ovelstra.exe"});
+    EXPECT_EQ(ReadHostFile(Product() + "/Ovelstra.exe"), "before");
   }
 }
 
@@ -231,9 +231,10 @@ class SmallVolumeInstallTest : public InstallExtractionTest {
   std::string mounted_;
 };
 
-// Refused before the product is stopped or touched when the declared unpacked size,
-// plus the reserve, is more than the volume's free space and what the clearing frees.
-TEST_F(SmallVolumeInstallTest, TheDeclaredUnpackedSizeMustFitBeforeTheProductIsTouched) {
+// Refused before the product is stopped or touched when what the files take, plus the
+// reserve, is more than the volume's free space: the old files stay until the new ones are
+// in, so what the clearing would free does not count.
+TEST_F(SmallVolumeInstallTest, WhatTheFilesTakeMustFitBesideTheOldProduct) {
   struct ProductFile {
     const char* name;
     std::size_t mebibytes;
@@ -246,7 +247,8 @@ TEST_F(SmallVolumeInstallTest, TheDeclaredUnpackedSizeMustFitBeforeTheProductIsT
     bool fits;
   } cases[] = {
       {"larger than the volume", {{"Ovelstra.exe", 0, 0}, {"old.dll", 1, 0}}, 80, false},
-      {"fits only thanks to what the clearing frees", {{"Ovelstra.exe", 0, 0}, {"old.bin", 40, 0}}, 40, true},
+      {"fits beside the old product", {{"Ovelstra.exe", 0, 0}, {"old.bin", 10, 0}}, 40, true},
+      {"would fit only once the old product is gone", {{"Ovelstra.exe", 0, 0}, {"old.bin", 40, 0}}, 40, false},
       {"spared and system files free nothing",
        {{"Ovelstra.exe", 0, 0}, {"set.ini", 20, 0}, {"sys.dat", 20, FILE_ATTRIBUTE_SYSTEM}},
        40,
