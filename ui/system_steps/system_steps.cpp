@@ -1,6 +1,7 @@
 #include "wizard/system_steps.h"
 
 #include "engine/install.h"
+#include "product/product_constants.h"
 #include "system/process_control.h"
 #include "system/registration.h"
 #include "system/shortcut.h"
@@ -17,7 +18,7 @@ void WireSystemSteps(Install& install) {
   steps.createDesktopShortcut = [](const std::string& target, const std::string& name, int iconIndex) {
     system_integration::CreateDesktopShortcut(target.c_str(), name.c_str(), iconIndex);
   };
-  steps.registerInstallation = [] { system_integration::RegisterInstallation(); };
+  steps.registerInstallation = [] { system_integration::RegisterInstallation(product::productVersion); };
   install.SetSystemSteps(std::move(steps));
 }
 

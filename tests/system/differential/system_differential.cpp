@@ -136,7 +136,7 @@ std::string RegisteredValues() {
   using system_integration::kUninstallKeyPath;
   DeleteKeyPath(HKEY_LOCAL_MACHINE, kProductKeyPath, KEY_WOW64_32KEY);
   product::chosenDirectory = "C:\\Apps";
-  std::string text = system_integration::RegisterInstallation() ? "written" : "not written";
+  std::string text = system_integration::RegisterInstallation(product::productVersion) ? "written" : "not written";
   for (const char* name : {"InstallDir", "Version", "AllUser"}) {
     text += std::string("; ") + name + "=" + QueryText(HKEY_LOCAL_MACHINE, kProductKeyPath, name, KEY_WOW64_32KEY);
   }
@@ -150,7 +150,7 @@ std::string RegisteredValues() {
 // Where the 32-bit view's key shows in the 64-bit view.
 std::string RegisteredViews() {
   product::chosenDirectory = "C:\\Apps";
-  system_integration::RegisterInstallation();
+  system_integration::RegisterInstallation(product::productVersion);
   return "64-bit view: " + QueryText(HKEY_LOCAL_MACHINE, "Software\\Ovelstra", "InstallDir", KEY_WOW64_64KEY) +
          "; under WOW6432Node: " +
          QueryText(HKEY_LOCAL_MACHINE, "Software\\WOW6432Node\\Ovelstra", "InstallDir", KEY_WOW64_64KEY);
