@@ -2,10 +2,12 @@
 
 #include "engine/archive_source.h"
 #include "engine/http_request.h"
+#include "engine/signature_url.h"
 #include "engine/trusted_comment.h"
 #include "minisign.h"
 #include "product/endpoints.h"
 #include "product/product_constants.h"
+#include "run_cancellation.h"
 
 namespace engine {
 
@@ -44,18 +46,26 @@ std::string ArchiveSignatureProblem(zip::Source& archive, std::string_view signa
     case minisign::Verdict::kDataAltered: return "archive altered";
     case minisign::Verdict::kCommentAltered: return "trusted comment altered";
     case minisign::Verdict::kUnreadable: return "archive unreadable";
+    case minisign::Verdict::kCancelled: return kCancelledByUserText;
   }
   // Only a comment whose signature verified is read.
   return TrustedCommentProblem(signature->trustedComment,
                                {product::kProductIdInRequests, product::kArchiveFileName, product::productVersion});
 }
 
-std::string ArchiveAuthenticityProblem(HANDLE archiveFile, const std::string& archiveUrl) {
+std::string ArchiveAuthenticityProblem(HANDLE archiveFile, const std::string& archiveUrl,
+                                       std::string& verifiedVersion) {
+  const std::optional<std::string> signatureUrl = SignatureUrl(archiveUrl);
+  if (!signatureUrl) return "signature missing";
   bool cut = false;
-  const std::string signatureText = FetchSignature(archiveUrl + ".minisig", cut);
+  const std::string signatureText = FetchSignature(*signatureUrl, cut);
+  if (RunCancelled()) return kCancelledByUserText;
   if (cut) return "signature malformed";
   ArchiveSource archive(archiveFile);
-  return ArchiveSignatureProblem(archive, signatureText, endpoints::kSigningKey);
+  std::string problem = ArchiveSignatureProblem(archive, signatureText, endpoints::kSigningKey);
+  // The text has just verified, so it parses again.
+  if (problem.empty()) verifiedVersion = ClaimedVersion(minisign::ParseSignature(signatureText)->trustedComment);
+  return problem;
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/install.h"
 #include "engine/install_limits.h"
 #include "fixed_wait/fixed_wait.h"
+#include "run_cancellation.h"
 #include "transfer_options.h"
 #include "winapi.h"
 
@@ -79,9 +80,14 @@ int StartStallWindow(void* downloadPointer, char*, char*, int, int) {
   return CURL_PREREQFUNC_OK;
 }
 
-// libcurl calls it about once a second even while nothing arrives.
+// libcurl calls it about once a second even while nothing arrives, so a cancel or a
+// stall ends the transfer within about a second.
 int ReportProgress(void* downloadPointer, curl_off_t total, curl_off_t current, curl_off_t, curl_off_t) {
   auto& download = *static_cast<FileDownload*>(downloadPointer);
+  if (RunCancelled()) {
+    download.refusal = DownloadRefusal::kCancelled;
+    return 1;
+  }
   if (Stalled(download.stallWindow, download.fileSink.written)) {
     download.refusal = DownloadRefusal::kStalled;
     return 1;
@@ -96,7 +102,9 @@ void SetDownloadOptions(FileDownload& download, const char* url) {
   CURL* handle = download.handle;
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, WriteToFile);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &download);
-  engine::SetVerifiedTransferOptions(handle);
+  engine::SetVerifiedTransferOptions(handle, url);
+  // An error page is no archive: nothing of it is written.
+  curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
   // An announced size above the limit is refused before any byte is written.
   curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE,
                    static_cast<curl_off_t>(engine::CurrentInstallLimits().maxArchiveBytes));
@@ -115,14 +123,22 @@ void SetDownloadOptions(FileDownload& download, const char* url) {
   curl_easy_setopt(handle, CURLOPT_URL, url);
 }
 
+long ResponseStatus(CURL* handle) {
+  long status = 0;
+  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+  return status;
+}
+
 std::string FailureText(CURLcode result, const FileDownload& download) {
   switch (download.refusal) {
+    case DownloadRefusal::kCancelled: return kCancelledByUserText;
     case DownloadRefusal::kStalled: return kStalledText;
     case DownloadRefusal::kTooLarge: return kTooLargeText;
     case DownloadRefusal::kNoSpace: return kNoSpaceText;
     case DownloadRefusal::kNone: break;
   }
   if (result == CURLE_FILESIZE_EXCEEDED) return kTooLargeText;
+  if (result == CURLE_HTTP_RETURNED_ERROR) return "HTTP error " + std::to_string(ResponseStatus(download.handle));
   return curl_easy_strerror(result);
 }
 
@@ -147,7 +163,8 @@ int DownloadToFile(const char* url, const char* targetPath, std::string& errorTe
     // Nothing half-downloaded stays behind.
     if (outcome != 0) DeleteFileA(targetPath);
   }
-  fixed_wait::Wait(fixed_wait::Reason::AfterDownload, 1000);
+  // A user who left is not kept waiting.
+  if (download.refusal != DownloadRefusal::kCancelled) fixed_wait::Wait(fixed_wait::Reason::AfterDownload, 1000);
   return outcome;
 }
 

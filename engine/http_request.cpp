@@ -5,6 +5,7 @@
 
 #include "engine/http_library.h"
 #include "engine/install_limits.h"
+#include "run_cancellation.h"
 #include "transfer_options.h"
 
 namespace engine {
@@ -53,6 +54,15 @@ void SetStallLimit(CURL* handle) {
   curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
 }
 
+// libcurl calls it about once a second even while nothing arrives.
+int StopWhenCancelled(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) { return RunCancelled() ? 1 : 0; }
+
+void SetCancellation(CURL* handle, const HttpRequest& request) {
+  if (request.goesOutWhenCancelled) return;
+  curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, StopWhenCancelled);
+}
+
 }  // namespace
 
 CURLcode PerformRequest(HttpRequest request) {
@@ -62,8 +72,9 @@ CURLcode PerformRequest(HttpRequest request) {
   curl_slist* headers = HeaderList(request.extraHeaders);
   if (headers) curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
   SetBody(handle, request);
-  engine::SetVerifiedTransferOptions(handle);
+  engine::SetVerifiedTransferOptions(handle, request.url.c_str());
   SetStallLimit(handle);
+  SetCancellation(handle, request);
   curl_easy_setopt(handle, CURLOPT_VERBOSE, 1L);
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, CollectResponse);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, request.response);

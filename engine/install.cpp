@@ -157,7 +157,7 @@ Install::Verdict Install::AcceptArchive(const std::string& archiveUrl, const std
                                         AcceptedArchive& accepted, std::string& errorText) {
   accepted.file.emplace(archivePath_);
   const HANDLE file = accepted.file->handle();
-  if (const std::string problem = ArchiveAuthenticityProblem(file, archiveUrl);
+  if (const std::string problem = ArchiveAuthenticityProblem(file, archiveUrl, accepted.verifiedVersion);
       !problem.empty()) {
     errorText = RunCancelled() ? kCancelledByUserText : "archive not authentic: " + problem;
     return RunCancelled() ? Verdict::kRefusedByEveryMirror : Verdict::kRefused;

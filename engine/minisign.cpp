@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "run_cancellation.h"
+
 namespace engine::minisign {
 namespace {
 
@@ -87,7 +89,7 @@ std::optional<std::vector<std::uint8_t>> Blake2b512(zip::Source& data) {
   std::unique_ptr<EVP_MD_CTX, MdContextFree> context(EVP_MD_CTX_new());
   if (!context || EVP_DigestInit_ex(context.get(), EVP_blake2b512(), nullptr) != 1) return std::nullopt;
   const bool read = ReadAll(data, [&](const std::uint8_t* bytes, std::size_t size) {
-    return EVP_DigestUpdate(context.get(), bytes, size) == 1;
+    return !RunCancelled() && EVP_DigestUpdate(context.get(), bytes, size) == 1;
   });
   std::vector<std::uint8_t> digest(EVP_MAX_MD_SIZE);
   unsigned int length = 0;
@@ -140,7 +142,7 @@ Verdict Verify(const PublicKey& key, const Signature& signature, zip::Source& da
     return Verdict::kCommentAltered;
   }
   const std::optional<std::vector<std::uint8_t>> digest = Blake2b512(data);
-  if (!digest) return Verdict::kUnreadable;
+  if (!digest) return RunCancelled() ? Verdict::kCancelled : Verdict::kUnreadable;
   if (!VerifyEd25519(key, signature.signature.data(), digest->data(), digest->size())) {
     return Verdict::kDataAltered;
   }

@@ -39,10 +39,12 @@ enum class Verdict {
   kDataAltered,      // the signature does not cover these bytes
   kCommentAltered,   // the trusted comment does not match its signature
   kUnreadable,       // the data could not be read
+  kCancelled,        // the run was cancelled while the data was read
 };
 
 // Checks the form, the key id and the trusted comment's signature first, then reads
 // `data` from its start to its end: a signature refused by those costs no reading.
+// Reading stops after the chunk in hand once the run is cancelled.
 Verdict Verify(const PublicKey& key, const Signature& signature, zip::Source& data);
 
 }  // namespace engine::minisign

@@ -6,6 +6,7 @@
 #include "engine/http_request.h"
 #include "product/endpoints.h"
 #include "product/product_constants.h"
+#include "run_cancellation.h"
 
 namespace engine {
 
@@ -16,19 +17,33 @@ constexpr char kCodeEnd[] = ",";
 constexpr char kUrlBegin[] = "\"durl\":\"";
 constexpr char kUrlEnd[] = "\"";
 constexpr int kTimeoutSeconds = 10;
+// The user who left does not wait long for the last report.
+constexpr int kCancelledRunReportTimeoutSeconds = 2;
 
 // Posts the form body and returns the response text; a failed transfer leaves it empty or partial.
-std::string PostForm(const std::string& url, const std::string& body) {
+std::string PostForm(HttpRequest request, const std::string& body) {
   ResponseBuffer response;
-  HttpRequest request;
   request.method = "POST";
-  request.url = url;
   request.response = &response;
   request.body = body.data();
   request.bodyLength = static_cast<int>(body.size());
-  request.timeout = kTimeoutSeconds;
   PerformRequest(request);
   return response.data ? std::string(response.data.get(), static_cast<std::size_t>(response.size)) : std::string();
+}
+
+HttpRequest Request(const std::string& url) {
+  HttpRequest request;
+  request.url = url;
+  request.timeout = kTimeoutSeconds;
+  return request;
+}
+
+// Sent even when the run was cancelled, so that the maker learns how it ended.
+HttpRequest InstallEndRequest() {
+  HttpRequest request = Request(endpoints::kInstallEndUrl);
+  request.goesOutWhenCancelled = true;
+  if (RunCancelled()) request.timeout = kCancelledRunReportTimeoutSeconds;
+  return request;
 }
 
 bool AnsweredSuccess(const std::string& response) { return ExtractBetween(response, kCodeBegin, kCodeEnd) == "0"; }
@@ -37,7 +52,7 @@ bool AnsweredSuccess(const std::string& response) { return ExtractBetween(respon
 
 int QueryDownloadUrl(std::string& downloadUrl) {
   const std::string body = std::string("soft=") + product::kProductIdInRequests + "&en=en&myver=0.0.0&sysver=win";
-  const std::string response = PostForm(endpoints::kVersionServiceUrl, LimitFormBody(body, 255));
+  const std::string response = PostForm(Request(endpoints::kVersionServiceUrl), LimitFormBody(body, 255));
   if (!AnsweredSuccess(response)) return 1;
   downloadUrl = ExtractBetween(response, kUrlBegin, kUrlEnd);
   return 0;
@@ -46,14 +61,14 @@ int QueryDownloadUrl(std::string& downloadUrl) {
 int ReportInstallStart(const std::string& system) {
   const std::string body =
       std::string("soft=") + product::kProductIdInRequests + "&system=" + FormValue(system) + "&lang=en";
-  return AnsweredSuccess(PostForm(endpoints::kInstallStartUrl, LimitFormBody(body, 255))) ? 0 : 1;
+  return AnsweredSuccess(PostForm(Request(endpoints::kInstallStartUrl), LimitFormBody(body, 255))) ? 0 : 1;
 }
 
 int ReportInstallEnd(int resultFlag, const char* errorText, int elapsedSeconds, const std::string& system) {
   const std::string body = std::string("soft=") + product::kProductIdInRequests + "&status=" + std::to_string(resultFlag) +
                            "&tm=" + std::to_string(elapsedSeconds) + "&system=" + FormValue(system) +
                            "&error=" + FormValue(errorText ? errorText : "") + "&lang=en";
-  return AnsweredSuccess(PostForm(endpoints::kInstallEndUrl, LimitFormBody(body, 1023))) ? 0 : 1;
+  return AnsweredSuccess(PostForm(InstallEndRequest(), LimitFormBody(body, 1023))) ? 0 : 1;
 }
 
 std::string ExtractBetween(const std::string& text, const std::string& beginMarker, const std::string& endMarker) {

@@ -4,7 +4,13 @@
 
 namespace engine {
 
-void SetVerifiedTransferOptions(CURL* handle) {
+namespace {
+
+bool StartsWithHttps(const char* url) { return url && curl_strnequal(url, "https:", 6); }
+
+}  // namespace
+
+void SetVerifiedTransferOptions(CURL* handle, const char* url) {
   curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
   if (endpoints::kCaBundle[0] != '\0') curl_easy_setopt(handle, CURLOPT_CAINFO, endpoints::kCaBundle);
@@ -12,7 +18,11 @@ void SetVerifiedTransferOptions(CURL* handle) {
   curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kRedirectLimit);
-  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // What was asked over TLS is never sent or answered in clear.
+  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, StartsWithHttps(url) ? "https" : "http,https");
+  // libcurl reuses a connection for a redirect even when the answer before left bytes
+  // on it past its Content-Length; those bytes would be read as the next answer.
+  curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);
 }
 
 }  // namespace engine

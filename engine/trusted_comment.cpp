@@ -77,6 +77,13 @@ std::string VersionText(const Version& version) {
 
 }  // namespace
 
+std::string ClaimedVersion(std::string_view comment) {
+  const std::optional<std::vector<Pair>> pairs = SplitPairs(comment);
+  if (!pairs || !ClaimKeysInPlace(*pairs)) return "";
+  const std::optional<Version> version = ParseVersion((*pairs)[kVersion].value);
+  return version ? VersionText(*version) : "";
+}
+
 std::string TrustedCommentProblem(std::string_view comment, const ArchiveExpectation& expected) {
   const std::optional<Version> oldest = ParseVersion(expected.oldestVersion);
   if (!oldest) return "installer version malformed";

@@ -84,7 +84,8 @@ bool StopRunningProduct(const char* executableName) {
   entry.dwSize = sizeof entry;
   for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
     if (entry.th32ProcessID == GetCurrentProcessId()) continue;
-    if (ComparableName(entry.szExeFile).find(wanted) == std::string::npos) continue;
+    // The whole name: "NotOvelstra.exe" or "ovelstra.exe.bak" is another program.
+    if (ComparableName(entry.szExeFile) != wanted) continue;
     if (!TerminateById(entry.th32ProcessID) && OnWindowsNt()) TerminateWithDebugPrivilege(entry.th32ProcessID);
   }
   CloseHandle(snapshot);

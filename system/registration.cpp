@@ -62,9 +62,9 @@ HKEY OpenKeyForWriting(const char* subKeyPath) {
   return nullptr;
 }
 
-bool RegisterInstallation() {
+bool RegisterInstallation(const std::string& installedVersion) {
   const std::string& chosen = product::chosenDirectory;
-  if (!WriteKey(kProductKeyPath, {{"InstallDir", chosen}, {"Version", product::productVersion}, {"AllUser", "1"}})) {
+  if (!WriteKey(kProductKeyPath, {{"InstallDir", chosen}, {"Version", installedVersion}, {"AllUser", "1"}})) {
     return false;
   }
   const std::string uninstaller = chosen + product::kProductFolderSuffixWithSeparator + "unins000.exe";
@@ -73,7 +73,7 @@ bool RegisterInstallation() {
                                     {"DisplayIcon", chosen + product::kProductExecutableStem + ".exe"},
                                     {"Publisher", product::makerName},
                                     {"HelpLink", product::makerWebAddress},
-                                    {"DisplayVersion", product::productVersion},
+                                    {"DisplayVersion", installedVersion},
                                     {"InstallLocation", chosen + product::kProductFolderSuffix}})) {
     return false;
   }

@@ -23,6 +23,8 @@
 #include "product/product_constants.h"
 #include "shared_services.h"
 #include "small_limits.h"
+#include "run_cancellation.h"
+#include "support/cancel_from_another_thread.h"
 #include "support/local_services.h"
 #include "support/recorded_waits.h"
 #include "support/temp_prefix.h"
@@ -32,6 +34,7 @@ using engine::DownloadToFile;
 
 namespace {
 
+using testing_support::CancelFromAnotherThread;
 using testing_support::JsonString;
 using testing_support::LocalServices;
 using testing_support::TempDirectory;
@@ -139,12 +142,16 @@ class DownloadTest : public SharedServicesTest {
 
 // With the limits made small, every hostile mirror ends as a transport failure within
 // seconds, with a clear text and no file left; a body exactly at the size limit completes.
+// An error status is a failure too: no error page is ever saved as the archive.
 TEST_F(DownloadTest, EndsAsTheServerAnswers) {
   const SmallInstallLimits limits;
   const FullBacklog fullBacklog;
   const std::string atLimit = std::to_string(SmallInstallLimits::kMaxArchiveBytes);
   const std::string pastLimit = std::to_string(SmallInstallLimits::kMaxArchiveBytes + 1);
-  enum Saved { kArchive, kNotFoundPage, kLimitSized, kNothing };
+  enum Saved { kArchive, kAnnouncedPart, kLimitSized, kNothing };
+  constexpr std::size_t kAnnouncedPartSize = 1000;
+  const std::string tooLong = std::to_string(Archive().size() + 1000);
+  const std::string forgedAnswer = "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nforged";
   const struct {
     const char* name;
     std::string mirror1;
@@ -158,7 +165,16 @@ TEST_F(DownloadTest, EndsAsTheServerAnswers) {
       {"no size announced", "{\"mode\":\"chunked\"}", endpoints::kPrimaryMirrorUrl, 0, "download error", kArchive, 1},
       {"redirect", "{\"mode\":\"redirect\",\"location\":" + JsonString(endpoints::kSecondMirrorUrl) + "}",
        endpoints::kPrimaryMirrorUrl, 0, "download error", kArchive, 1},
-      {"404 page", "{\"mode\":\"not_found\"}", endpoints::kPrimaryMirrorUrl, 0, "download error", kNotFoundPage, 1},
+      {"404 page", "{\"mode\":\"not_found\"}", endpoints::kPrimaryMirrorUrl, -1, "HTTP error 404", kNothing, 1},
+      {"500 answer", "{\"mode\":\"answer\",\"status\":500,\"body\":\"busy\"}", endpoints::kPrimaryMirrorUrl, -1,
+       "HTTP error 500", kNothing, 1},
+      {"body shorter than announced", "{\"mode\":\"wrong_length\",\"length\":" + tooLong + "}",
+       endpoints::kPrimaryMirrorUrl, -1, "Transferred a partial file", kNothing, 1},
+      {"body longer than announced", "{\"mode\":\"wrong_length\",\"length\":1000}", endpoints::kPrimaryMirrorUrl, 0,
+       "download error", kAnnouncedPart, 1},
+      {"redirect leaving bytes past its announced end",
+       "{\"mode\":\"redirect_leaving_excess\",\"location\":\"/moved/\",\"excess\":" + JsonString(forgedAnswer) + "}",
+       endpoints::kPrimaryMirrorUrl, 0, "download error", kArchive, 2},
       {"empty body", "{\"mode\":\"empty\"}", endpoints::kPrimaryMirrorUrl, 0, "download error", kNothing, 1},
       {"redirect loop", "{\"mode\":\"redirect_loop\"}", endpoints::kPrimaryMirrorUrl, -1,
        "Number of redirects hit maximum amount", kNothing, 11},
@@ -201,11 +217,23 @@ TEST_F(DownloadTest, EndsAsTheServerAnswers) {
     EXPECT_EQ(waits_.Count(fixed_wait::Reason::AfterDownload) - waitsBefore, 1u) << c.name << ": one wait, either way";
     switch (c.saved) {
       case kArchive: EXPECT_TRUE(ReadFile(host) == archive_) << c.name; break;
-      case kNotFoundPage: EXPECT_NE(ReadFile(host).find("404 Not Found"), std::string::npos) << c.name; break;
+      case kAnnouncedPart: EXPECT_TRUE(ReadFile(host) == archive_.substr(0, kAnnouncedPartSize)) << c.name; break;
       case kLimitSized: EXPECT_EQ(std::filesystem::file_size(host), SmallInstallLimits::kMaxArchiveBytes) << c.name; break;
       case kNothing: EXPECT_FALSE(std::filesystem::exists(host)) << c.name; break;
     }
   }
+}
+
+// The user leaves while a mirror trickles: the transfer ends without the closing wait.
+TEST_F(DownloadTest, ACancelEndsTheDownloadAndRemovesThePartialFile) {
+  services_->SetBehaviour("{\"mirror1\":{\"mode\":\"trickle\",\"burst\":1000,\"byte_delay\":5}}");
+  const std::string host = prefix_.Host(target_);
+  const CancelFromAnotherThread user([&] { return std::filesystem::exists(host); });
+  std::string errorText = "download error";
+  EXPECT_EQ(DownloadToFile(endpoints::kPrimaryMirrorUrl.c_str(), target_.c_str(), errorText), -1);
+  EXPECT_EQ(errorText, engine::kCancelledByUserText);
+  EXPECT_FALSE(std::filesystem::exists(host));
+  EXPECT_EQ(waits_.Count(fixed_wait::Reason::AfterDownload), 0u);
 }
 
 TEST_F(DownloadTest, AConnectionResetMidBodyFails) {

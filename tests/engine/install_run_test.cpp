@@ -152,6 +152,25 @@ TEST_F(InstallRunTest, AnAnswerWithoutUrlFallsOverToTheSecondAndThirdMirrors) {
   ExpectExtractionFailureEnding();
 }
 
+// An error page is no archive: the next mirror is tried, and the last one's status is reported.
+TEST_F(InstallRunTest, AnErrorPageMovesOnToTheNextMirror) {
+  Start(VersionAnswer("{\"code\":0,\"durl\":\"" + endpoints::kPrimaryMirrorUrl + "\"}") +
+        ",\"mirror1\":{\"mode\":\"not_found\"}");
+  EXPECT_FALSE(Install::Instance().Run(kProductDirectory));
+  EXPECT_EQ(ArchiveDownloads(), (std::vector<std::string>{"mirror1", "mirror2"}));
+  ExpectExtractionFailureEnding();
+
+  statuses_.clear();
+  services_.reset();
+  Start(VersionAnswer("{\"code\":0,\"durl\":\"" + endpoints::kPrimaryMirrorUrl + "\"}") +
+        ",\"mirror1\":{\"mode\":\"not_found\"},\"mirror2\":{\"mode\":\"not_found\"},"
+        "\"mirror3\":{\"mode\":\"answer\",\"status\":503}");
+  EXPECT_FALSE(Install::Instance().Run(kProductDirectory));
+  EXPECT_EQ(statuses_, (std::vector<int>{1, 2, -2}));
+  EXPECT_EQ(InstallEndBody(), "soft=ovelstra&status=1&tm=N&system=win&error=HTTP error 503&lang=en");
+  EXPECT_FALSE(fs::exists(prefix_.Host(Install::Instance().archivePath())));
+}
+
 TEST_F(InstallRunTest, UnreachableServicesEndInTheDownloadFailure) {
   Start("\"version\":{\"mode\":\"refused\"},\"mirror1\":{\"mode\":\"refused\"},\"mirror2\":{\"mode\":\"refused\"},"
         "\"mirror3\":{\"mode\":\"refused\"}");

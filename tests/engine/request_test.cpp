@@ -1,13 +1,19 @@
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "engine/file_download.h"
 #include "engine/http_request.h"
+#include "engine/service_requests.h"
 #include "product/product_constants.h"
 #include "shared_services.h"
 #include "small_limits.h"
+#include "support/cancel_from_another_thread.h"
 #include "support/local_services.h"
+#include "support/recorded_waits.h"
+#include "support/temp_prefix.h"
 
 using engine::PerformRequest;
 using engine::ResponseBuffer;
@@ -15,6 +21,7 @@ using engine::HttpRequest;
 
 namespace {
 
+using testing_support::CancelFromAnotherThread;
 using testing_support::JsonString;
 using testing_support::LocalServices;
 
@@ -121,6 +128,56 @@ TEST_F(RequestTest, VerifiesTheReportServiceWithTheBuildsTrustAnchor) {
   request.response = &response;
   EXPECT_EQ(PerformRequest(request), CURLE_OK);
   EXPECT_NE(Collected(response).find("download guide"), std::string::npos);
+}
+
+// The report service answers with a redirect: over TLS it may lead to TLS only, so a
+// report body never goes out in clear, whichever transfer asks.
+TEST_F(RequestTest, AnHttpsRequestIsNeverRedirectedToHttp) {
+  const testing_support::TempPrefix prefix;
+  const testing_support::RecordedWaits waits;
+  const std::string plain = std::string("http://") + endpoints::kVersionHost + "/install_end";
+  const struct {
+    const char* name;
+    int status;
+    std::string location;
+    bool followed;
+    const char* downloadErrorText;
+  } cases[] = {
+      {"307 to http", 307, plain, false, "Unsupported protocol"},
+      // A 302 turns the POST into a GET, which the guide page answers.
+      {"302 to https", 302, endpoints::kDownloadGuideUrl, true, "download error"},
+  };
+  for (const auto& c : cases) {
+    services_->SetBehaviour("{\"report\":{\"mode\":\"redirect\",\"status\":" + std::to_string(c.status) +
+                            ",\"location\":" + JsonString(c.location) + "}}");
+    const std::size_t versionRequests = services_->RequestsTo("version").size();
+    ResponseBuffer response;
+    EXPECT_EQ(Post(endpoints::kInstallEndUrl, response), c.followed ? CURLE_OK : CURLE_UNSUPPORTED_PROTOCOL) << c.name;
+    EXPECT_EQ(Collected(response).find("download guide") != std::string::npos, c.followed) << c.name;
+    std::string errorText = "download error";
+    EXPECT_EQ(engine::DownloadToFile(endpoints::kInstallEndUrl.c_str(), "C:\\users\\Public\\page.html", errorText),
+              c.followed ? 0 : -1)
+        << c.name;
+    EXPECT_EQ(errorText, c.downloadErrorText) << c.name;
+    EXPECT_EQ(services_->RequestsTo("version").size(), versionRequests) << c.name << ": nothing reached plain HTTP";
+  }
+}
+
+// The user leaves while the version service keeps silent: the request ends at once
+// rather than at its time-out; the install-end report still goes out.
+TEST_F(RequestTest, ACancelEndsARequestButNotTheInstallEndReport) {
+  services_->SetBehaviour("{\"version\":{\"mode\":\"silent\"}}");
+  const std::size_t before = services_->RequestsTo("version").size();
+  const CancelFromAnotherThread user([&] { return services_->RequestsTo("version").size() > before; });
+  ResponseBuffer response;
+  EXPECT_EQ(Post(endpoints::kVersionServiceUrl, response), CURLE_ABORTED_BY_CALLBACK);
+  ASSERT_TRUE(engine::RunCancelled());
+
+  std::string url = "unchanged";
+  EXPECT_EQ(engine::QueryDownloadUrl(url), 1);
+  EXPECT_EQ(engine::ReportInstallEnd(1, engine::kCancelledByUserText, 3, "win"), 0);
+  EXPECT_EQ(services_->RequestsTo("report").back().body,
+            "soft=ovelstra&status=1&tm=3&system=win&error=cancelled by user&lang=en");
 }
 
 }  // namespace

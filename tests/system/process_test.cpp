@@ -89,15 +89,17 @@ TEST(Processes, StopsEveryCopyOfTheProductButItself) {
     bool stopped;
     pid_t pid = 0;
   } copies[] = {
-      {"Ovelstra.exe", false, true},   {"OVELSTRA.EXE", true, true},       {"ovelstra.exe", false, true},
-      {"MyOvelstra.exe", false, true}, {"Ovelstra.dll.exe", false, false},
+      {"Ovelstra.exe", false, true},     {"OVELSTRA.EXE", true, true},         {"ovelstra.exe", false, true},
+      {"MyOvelstra.exe", false, false},  {"Ovelstra.dll.exe", false, false},   {"NotOvelstra.exe", false, false},
+      {"ovelstra.exe.bak", false, false},
   };
   for (Copy& copy : copies) {
     CopyProgram(SYSTEM_TEST_SLEEPER, directory.path() + "/" + copy.name);
     copy.pid = StartProgram(directory.path() + "/" + copy.name, copy.asNobody);
   }
-  // The stopping program's own name holds the product's file name.
-  const std::string installer = directory.path() + "/OvelstraSetup-Ovelstra.exe";
+  // The stopping program is named exactly like the product.
+  std::filesystem::create_directory(directory.path() + "/setup");
+  const std::string installer = directory.path() + "/setup/Ovelstra.exe";
   CopyProgram(SYSTEM_TEST_STOP_PROBE, installer);
   const pid_t stopper = StartProgram(installer);
   int status = 0;

@@ -29,6 +29,8 @@ using testing_support::TempPrefix;
 
 constexpr char kProductKey[] = "Software\\Ovelstra";
 constexpr char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ovelstra";
+// The version the archive named, newer than the installer's own: that one is recorded.
+constexpr char kInstalledVersion[] = "9.3.7";
 
 // A text as a REGEDIT4 file quotes it.
 std::string Quoted(const std::string& text) {
@@ -56,10 +58,10 @@ std::string ExpectedHive(const Installation& installation) {
          "Ovelstra]\n" +
          Line("DisplayName", "Ovelstra") + Line("UninstallString", installation.uninstallString) +
          Line("DisplayIcon", installation.displayIcon) + Line("Publisher", "Harnwick Technology Co., Ltd") +
-         Line("HelpLink", product::makerWebAddress) + Line("DisplayVersion", "9.2.190") +
+         Line("HelpLink", product::makerWebAddress) + Line("DisplayVersion", kInstalledVersion) +
          Line("InstallLocation", installation.installLocation) +
          "\n[HKEY_LOCAL_MACHINE\\Software\\WOW6432Node\\Ovelstra]\n" + Line("InstallDir", installation.chosen) +
-         Line("Version", "9.2.190") + Line("AllUser", "1");
+         Line("Version", kInstalledVersion) + Line("AllUser", "1");
 }
 
 TEST(Registration, RecordsTheInstallationAsTyped) {
@@ -73,14 +75,14 @@ TEST(Registration, RecordsTheInstallationAsTyped) {
     TempPrefix prefix;
     const RecordedWaits waits;
     product::chosenDirectory = installation.chosen;
-    EXPECT_TRUE(RegisterInstallation()) << installation.chosen;
+    EXPECT_TRUE(RegisterInstallation(kInstalledVersion)) << installation.chosen;
     EXPECT_EQ(waits.reasons(), std::vector{fixed_wait::Reason::AfterRegistration}) << installation.chosen;
     EXPECT_EQ(ReadText(prefix.directory() + "/system.reg"), ExpectedHive(installation));
 
     std::string directory, version;
     EXPECT_EQ(ReadPreviousInstallation(directory, version), 0);
     EXPECT_EQ(directory, installation.chosen);
-    EXPECT_EQ(version, "9.2.190");
+    EXPECT_EQ(version, kInstalledVersion);
   }
 }
 
@@ -94,7 +96,7 @@ TEST(Registration, OverwritesAPreviousInstallationAndKeepsForeignValues) {
     RegCloseKey(key);
   }
   product::chosenDirectory = "C:\\Apps";
-  ASSERT_TRUE(RegisterInstallation());
+  ASSERT_TRUE(RegisterInstallation(kInstalledVersion));
   EXPECT_EQ(QueryString(HKEY_LOCAL_MACHINE, kProductKey, "InstallDir", KEY_WOW64_32KEY), "C:\\Apps");
   EXPECT_EQ(QueryString(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName", KEY_WOW64_32KEY), "Ovelstra");
   for (const char* path : {kProductKey, kUninstallKey}) {
@@ -158,7 +160,7 @@ TEST(Registration, WithoutAdministratorRightsNothingIsWritten) {
   ASSERT_EQ(chmod(hive.c_str(), 0444), 0);
   product::chosenDirectory = "C:\\Apps";
   const RecordedWaits waits;
-  EXPECT_FALSE(RegisterInstallation());
+  EXPECT_FALSE(RegisterInstallation(kInstalledVersion));
   EXPECT_TRUE(waits.reasons().empty()) << "a failed registration does not wait";
   EXPECT_EQ(ReadText(hive), before);
 }
@@ -179,7 +181,7 @@ TEST(Registration, AFailedWriteStopsAndKeepsTheEarlierValues) {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{hiveBeforePublisher.size(), hiveBeforePublisher.size()};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
-    _exit(RegisterInstallation() ? 1 : 0);
+    _exit(RegisterInstallation(kInstalledVersion) ? 1 : 0);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);

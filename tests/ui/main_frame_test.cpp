@@ -141,7 +141,7 @@ TEST_F(Wizard, ProposesTheDefaultOrThePreviousDirectory) {
   Pump();
 
   product::chosenDirectory = "D:\\Apps";
-  ASSERT_TRUE(system_integration::RegisterInstallation());
+  ASSERT_TRUE(system_integration::RegisterInstallation(product::productVersion));
   Open();
   EXPECT_EQ(Control("edit_dir").GetText(), "D:\\Apps");
 }

@@ -15,9 +15,13 @@ request, so a test may change it between requests:
 Modes: answer (status, body, or parts sent one by one part_delay seconds apart
 without a size), file (the file named by the path's last component in the files
 folder), not_found (a 404 HTML page), empty (200, no body), chunked (the file
-without a size), redirect (302 to location), redirect_loop (302 to itself),
-reset (half the file, then a TCP reset), silent (no answer until the client
-gives up, at most 30 s), refused (nothing listens; read at start only).
+without a size), redirect (status, default 302, to location), redirect_loop
+(302 to itself), reset (half the file, then a TCP reset), wrong_length (the
+file announced as length bytes, sent whole, then the connection closed),
+redirect_leaving_excess (302 with an empty body to location followed by the
+request's file name, and a moment later the excess text on the same
+connection; requests under location get the file), silent (no answer until the
+client gives up, at most 30 s), refused (nothing listens; read at start only).
 
 Hostile mirrors, each holding the connection until the client hangs up, at most
 limit seconds (default 90): headers_then_silent (the file's headers, then no
@@ -57,6 +61,8 @@ NOT_FOUND_PAGE = b"<html><head><title>404 Not Found</title></head><body><h1>Not 
 SILENCE_LIMIT = 30.0
 HOSTILE_LIMIT = 90.0
 CHUNK = 256 * 1024
+# Long enough for the client to take the redirect as complete and send its next request.
+EXCESS_DELAY = 0.3
 
 
 class Services:
@@ -169,10 +175,19 @@ def make_handler(services, endpoint, is_report):
             self.send_body(200, b"", "application/zip")
 
         def mode_redirect(self, behaviour):
-            self.send_response(302)
+            self.send_response(int(behaviour.get("status", 302)))
             self.send_header("Location", behaviour["location"])
             self.send_header("Content-Length", "0")
             self.end_headers()
+
+        def mode_redirect_leaving_excess(self, behaviour):
+            location = behaviour["location"]
+            if self.path.startswith(location):
+                return self.mode_file(behaviour)
+            self.mode_redirect({"location": location + os.path.basename(self.path.split("?", 1)[0])})
+            self.wfile.flush()
+            time.sleep(EXCESS_DELAY)
+            self.wfile.write(behaviour["excess"].encode("latin-1"))
 
         def mode_redirect_loop(self, _):
             self.mode_redirect({"location": self.path})
@@ -193,6 +208,14 @@ def make_handler(services, endpoint, is_report):
             self.wfile.flush()
             self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
             self.connection.close()
+            self.close_connection = True
+
+        def mode_wrong_length(self, behaviour):
+            data = self.served_bytes()
+            if data is None:
+                return self.mode_not_found(behaviour)
+            self.send_announcement(int(behaviour["length"]))
+            self.wfile.write(data)
             self.close_connection = True
 
         def mode_silent(self, _):

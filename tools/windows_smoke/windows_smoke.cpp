@@ -23,7 +23,7 @@ bool Report(const char* check, bool passed, const std::string& detail) {
 
 bool RegistrationReadsBack() {
   product::chosenDirectory = kChosenDirectory;
-  const bool written = system_integration::RegisterInstallation();
+  const bool written = system_integration::RegisterInstallation(product::productVersion);
   std::string directory;
   std::string version;
   const int read = system_integration::ReadPreviousInstallation(directory, version);

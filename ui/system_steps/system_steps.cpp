@@ -1,6 +1,7 @@
 #include "wizard/system_steps.h"
 
 #include "engine/install.h"
+#include "product/product_constants.h"
 #include "system/process_control.h"
 #include "system/registration.h"
 #include "system/shortcut.h"

@@ -15,13 +15,18 @@ namespace engine {
 // short reason: "signature missing", "signature malformed", "signature form not
 // accepted" (the legacy form, refused unread), "signed by another key", "archive
 // altered", "trusted comment altered", "archive unreadable", "signing key malformed",
-// or one of TrustedCommentProblem's (trusted_comment.h).
+// "cancelled by user" (the run was cancelled during the hash), or one of
+// TrustedCommentProblem's (trusted_comment.h).
 std::string ArchiveSignatureProblem(zip::Source& archive, std::string_view signatureText,
                                     std::string_view publicKeyLine);
 
-// Fetches `<archiveUrl>.minisig` with the request transport and checks the
-// archive read through `archiveFile` against the compiled-in signing key.
-// Empty when it is genuine, else the reason as above.
-std::string ArchiveAuthenticityProblem(HANDLE archiveFile, const std::string& archiveUrl);
+// Fetches the signature next to the archive (SignatureUrl) with the request transport
+// and checks the archive read through `archiveFile` against the compiled-in signing
+// key. Empty when it is genuine, with `verifiedVersion` set to the version its
+// verified trusted comment names (left alone otherwise); else the reason as above,
+// "signature missing" for an archive URL that does not parse, or "cancelled by user"
+// when the run was cancelled during the fetch or the hash.
+std::string ArchiveAuthenticityProblem(HANDLE archiveFile, const std::string& archiveUrl,
+                                       std::string& verifiedVersion);
 
 }  // namespace engine

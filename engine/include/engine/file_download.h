@@ -29,7 +29,7 @@ struct StallWindow {
 };
 
 // Why the download stopped the transfer itself.
-enum class DownloadRefusal { kNone, kStalled, kTooLarge, kNoSpace };
+enum class DownloadRefusal { kNone, kCancelled, kStalled, kTooLarge, kNoSpace };
 
 struct FileDownload {
   CURL* handle = nullptr;
@@ -38,14 +38,17 @@ struct FileDownload {
   DownloadRefusal refusal = DownloadRefusal::kNone;
 };
 
-// 0 when the transfer completed (an HTTP error page counts: its body is in the file),
-// -1 when it failed, with the error text replaced by a description of the failure and
-// the file it wrote removed. The file is only created once body bytes arrive.
-// A transfer fails when fewer bytes than the stall rate asks for arrive in a stall
-// window ("mirror stalled"), when the body passes the largest archive allowed ("archive
-// larger than allowed") or when writing it would leave less than the reserve free on
-// the target's volume ("not enough disk space"); any other failure is described by
-// libcurl. Every call ends with a one-second wait through fixed_wait.h.
+// 0 when the transfer completed, -1 when it failed, with the error text replaced by a
+// description of the failure and the file it wrote removed. The file is only created
+// once body bytes arrive. An HTTP error status fails before anything is written
+// ("HTTP error 404"); a body shorter than its announced size fails too (libcurl's
+// partial-file text), and a body longer than its announced size is cut to that size.
+// A transfer also fails when fewer bytes than the stall rate asks for arrive in a
+// stall window ("mirror stalled"), when the body passes the largest archive allowed
+// ("archive larger than allowed"), when writing it would leave less than the reserve
+// free on the target's volume ("not enough disk space") and, within about a second,
+// when the run is cancelled ("cancelled by user"); any other failure is described by
+// libcurl. Every call but a cancelled one ends with a one-second wait through fixed_wait.h.
 int DownloadToFile(const char* url, const char* targetPath, std::string& errorText);
 
 }  // namespace engine

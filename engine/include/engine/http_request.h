@@ -32,10 +32,13 @@ struct HttpRequest {
   int bodyLength = 0;
   std::string cookieFile;  // read for the request when not empty
   int timeout = 0;         // seconds, connect and whole transfer, when above 0
+  bool goesOutWhenCancelled = false;  // the install-end report: still sent after the user left
 };
 
 // libcurl's result code of the transfer; the body so far is in the request's response buffer.
-// Besides its own time-out, a request that stalls ends with CURLE_OPERATION_TIMEDOUT.
+// Besides its own time-out, a request that stalls ends with CURLE_OPERATION_TIMEDOUT, and
+// one that does not go out when cancelled ends within about a second of the run's cancel
+// with CURLE_ABORTED_BY_CALLBACK.
 CURLcode PerformRequest(HttpRequest request);
 
 }  // namespace engine

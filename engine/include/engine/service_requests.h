@@ -9,7 +9,9 @@ namespace engine {
 // when the answer has none). 1 otherwise, the URL unchanged.
 int QueryDownloadUrl(std::string& downloadUrl);
 
-// 0 when the report service answered code "0", else 1.
+// 0 when the report service answered code "0", else 1. The version query and the
+// install-start report end within about a second of a cancel of the run, with 1; the
+// install-end report still goes out then, with a time-out of 2 seconds instead of 10.
 int ReportInstallStart(const std::string& system);
 int ReportInstallEnd(int resultFlag, const char* errorText, int elapsedSeconds, const std::string& system);
 

@@ -22,4 +22,8 @@ struct ArchiveExpectation {
 // Read only a comment whose signature verified: the text is believed as it stands.
 std::string TrustedCommentProblem(std::string_view comment, const ArchiveExpectation& expected);
 
+// The version a well-formed claim names, written from its numbers ("09.2.190" gives
+// "9.2.190"); empty when the claim is malformed. Believed only for a verified comment.
+std::string ClaimedVersion(std::string_view comment);
+
 }  // namespace engine

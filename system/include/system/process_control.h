@@ -3,8 +3,9 @@
 
 namespace system_integration {
 
-// Terminates every other process whose executable name contains executableName (after
-// its last "\"), compared in ASCII lower case; tries once more with the debug privilege
+// Terminates every other process whose executable name is executableName (both taken
+// after their last "\"), compared whole in ASCII lower case, so a look-alike such as
+// "NotOvelstra.exe" or "ovelstra.exe.bak" runs on; tries once more with the debug privilege
 // where a process does not open. Does not wait for them to end. Always true.
 bool StopRunningProduct(const char* executableName);
 

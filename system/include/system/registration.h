@@ -15,10 +15,11 @@ inline constexpr char kUninstallKeyPath[] = "Software\\Microsoft\\Windows\\Curre
 // not open. Null on failure.
 HKEY OpenKeyForWriting(const char* subKeyPath);
 
-// Writes the product key and the uninstall entry for the chosen directory; true when
-// every value was written. Values written before a failure stay. A success ends with a
-// 500 ms wait through fixed_wait.h.
-bool RegisterInstallation();
+// Writes the product key and the uninstall entry for the chosen directory and the
+// version installed ("Version", "DisplayVersion"); true when every value was written.
+// Values written before a failure stay. A success ends with a 500 ms wait through
+// fixed_wait.h.
+bool RegisterInstallation(const std::string& installedVersion);
 
 // Reads "InstallDir" and "Version" of the product key: 0 when both were read, -1 otherwise
 // (the outputs may then hold anything).

@@ -1,4 +1,7 @@
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -6,6 +9,8 @@
 #include "engine/archive_source.h"
 #include "engine/authenticity.h"
 #include "engine/trusted_comment.h"
+#include "run_cancellation.h"
+#include "support/cancel_from_another_thread.h"
 #include "support/temp_prefix.h"
 
 using engine::ArchiveSignatureProblem;
@@ -20,6 +25,7 @@ using fixtures::MakeSigningKey;
 using fixtures::ReadHostFile;
 using fixtures::Sign;
 using fixtures::WriteHostFile;
+using testing_support::CancelFromAnotherThread;
 using testing_support::TempPrefix;
 
 // The archive file's real source, counting the bytes read through it.
@@ -122,6 +128,36 @@ TEST_F(AuthenticityTest, EveryByteCountsWhateverTheSizeAndAFailedReadRefuses) {
   HeldArchiveFile archive("C:\\ovelstra.zip");
   FailingAfterFirstChunk source(archive.handle());
   EXPECT_EQ(ArchiveSignatureProblem(source, signature, publicKey_), "archive unreadable");
+}
+
+// The user leaves while a large archive is hashed: the hash stops after the chunk in hand.
+// The source holds its second read until the other thread has cancelled (at most 20 s).
+TEST_F(AuthenticityTest, ACancelStopsTheHash) {
+  constexpr std::size_t kChunk = 1u << 20;
+  constexpr std::size_t kSize = 64 * kChunk;
+  WriteHostFile(dir_ + "/ovelstra.zip", std::string(kSize, 'a'));
+  const std::string signature = SignedBy("maker");
+  struct HeldAtSecondChunk : CountingSource {
+    using CountingSource::CountingSource;
+    std::int64_t ReadAt(std::uint64_t offset, void* buffer, std::size_t size) override {
+      if (offset >= kChunk) {
+        secondChunkAsked = true;
+        for (int waited = 0; waited < 2000 && !engine::RunCancelled(); ++waited) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+      }
+      return CountingSource::ReadAt(offset, buffer, size);
+    }
+    std::atomic<bool> secondChunkAsked{false};
+  };
+  HeldArchiveFile archive("C:\\ovelstra.zip");
+  HeldAtSecondChunk source(archive.handle());
+  {
+    const CancelFromAnotherThread user([&] { return source.secondChunkAsked.load(); });
+    EXPECT_EQ(ArchiveSignatureProblem(source, signature, publicKey_), engine::kCancelledByUserText);
+  }
+  EXPECT_LT(source.bytesRead, kSize);
+  EXPECT_EQ(Problem(signature), "") << "a run after the cancel hashes the whole archive";
 }
 
 TEST_F(AuthenticityTest, RefusesForeignMissingAndMalformedSignatures) {
@@ -228,6 +264,21 @@ TEST_F(AuthenticityTest, TrustedCommentClaimsThisProductFileAndNoOlderVersion) {
 TEST(TrustedComment, AnInstallerVersionThatIsNoVersionRefusesEverything) {
   EXPECT_EQ(TrustedCommentProblem(kMakersComment, {"ovelstra", "ovelstra.zip", "9.2"}), "installer version malformed");
   EXPECT_EQ(TrustedCommentProblem(kMakersComment, {"ovelstra", "ovelstra.zip", "9.2.190"}), "");
+}
+
+TEST(TrustedComment, ClaimedVersionIsTheWellFormedClaimsVersionFromItsNumbers) {
+  const struct {
+    const char* comment;
+    const char* version;
+  } cases[] = {
+      {kMakersComment, "9.2.190"},
+      {"product=ovelstra version=09.002.0190 file=ovelstra.zip channel=beta", "9.2.190"},
+      {"product=other version=9.1.0 file=other.zip", "9.1.0"},
+      {"product=ovelstra version=9.2 file=ovelstra.zip", ""},
+      {"version=9.2.190 product=ovelstra file=ovelstra.zip", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(engine::ClaimedVersion(c.comment), c.version) << c.comment;
 }
 
 }  // namespace

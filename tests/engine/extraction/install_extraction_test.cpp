@@ -99,7 +99,6 @@ TEST_F(InstallExtractionTest, RefusedArchivesLeaveTheProductDirectoryAlone) {
     std::string change;     // shell commands run in the files folder after signing
     const char* error;
   } cases[] = {
-      {"html page in place of the archive", "\"mirror1\":{\"mode\":\"not_found\"}", "true", "signature missing"},
       {"tampered archive", "", "printf x >> ovelstra.zip", "archive altered"},
       {"another key's signature", "",
        "minisign -S -s " + Quoted(otherKey.path() + "/other.sec") + " -m ovelstra.zip >/dev/null",

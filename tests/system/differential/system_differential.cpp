@@ -136,7 +136,7 @@ std::string RegisteredValues() {
   using system_integration::kUninstallKeyPath;
   DeleteKeyPath(HKEY_LOCAL_MACHINE, kProductKeyPath, KEY_WOW64_32KEY);
   product::chosenDirectory = "C:\\Apps";
-  std::string text = system_integration::RegisterInstallation() ? "written" : "not written";
+  std::string text = system_integration::RegisterInstallation(product::productVersion) ? "written" : "not written";
   for (const char* name : {"InstallDir", "Version", "AllUser"}) {
     text += std::string("; ") + name + "=" + QueryText(HKEY_LOCAL_MACHINE, kProductKeyPath, name, KEY_WOW64_32KEY);
   }
@@ -150,7 +150,7 @@ std::string RegisteredValues() {
 // Where the 32-bit view's key shows in the 64-bit view.
 std::string RegisteredViews() {
   product::chosenDirectory = "C:\\Apps";
-  system_integration::RegisterInstallation();
+  system_integration::RegisterInstallation(product::productVersion);
   return "64-bit view: " + QueryText(HKEY_LOCAL_MACHINE, "Software\\Ovelstra", "InstallDir", KEY_WOW64_64KEY) +
          "; under WOW6432Node: " +
          QueryText(HKEY_LOCAL_MACHINE, "Software\\WOW6432Node\\Ovelstra", "InstallDir", KEY_WOW64_64KEY);
@@ -300,12 +300,13 @@ std::string StillListed(const std::vector<std::pair<DWORD, std::string>>& starte
 std::string StoppedCopies(const std::string& expectedSurvivors) {
   std::vector<std::pair<DWORD, std::string>> started;
   int folder = 1;
-  for (const char* name : {"Ovelstra.exe", "OVELSTRA.EXE", "ovelstra.exe", "MyOvelstra.exe", "Ovelstra.dll.exe"}) {
+  for (const char* name : {"Ovelstra.exe", "OVELSTRA.EXE", "ovelstra.exe", "MyOvelstra.exe", "Ovelstra.dll.exe",
+                           "NotOvelstra.exe", "ovelstra.exe.bak"}) {
     const DWORD id = Start("stop\\" + std::to_string(folder++) + "\\" + name);
     if (!id) return std::string("not started: ") + name + ", " + ErrorText(GetLastError());
     started.push_back({id, name});
   }
-  Start("probe\\OvelstraSetup-Ovelstra.exe");
+  Start("probe\\Ovelstra.exe");
   const std::string probe = AwaitRecord("");
   // Termination is asynchronous: a bounded wait for the snapshot to settle.
   std::string survivors = StillListed(started);
@@ -487,8 +488,9 @@ std::vector<Case> Cases() {
        }},
 
       {"processes: a started copy in the snapshot", "Ovelstra.exe", SnapshotOfStartedCopy},
-      {"processes: the product's copies stopped", "installer survived; still running: Ovelstra.dll.exe",
-       [] { return StoppedCopies("Ovelstra.dll.exe"); }},
+      {"processes: the product's copies stopped, look-alikes left",
+       "installer survived; still running: MyOvelstra.exe NotOvelstra.exe Ovelstra.dll.exe ovelstra.exe.bak",
+       [] { return StoppedCopies("MyOvelstra.exe NotOvelstra.exe Ovelstra.dll.exe ovelstra.exe.bak"); }},
       {"launch: quoted path, in its folder", "<programs>\\Program Files (x86)\\Ovelstra\\Ovelstra.exe",
        [] { return Launched(kProductFolder + "\\Ovelstra.exe", kProductFolder); }},
       {"launch: folder with a final backslash", "<programs>\\Program Files (x86)\\Ovelstra\\Ovelstra.exe",
