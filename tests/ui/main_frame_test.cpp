@@ -422,7 +422,16 @@ TEST_F(FailingInstall, YesDuringTheRunTakesTheWindowAwayAtOnceAndClosesWhenTheRu
   EXPECT_FALSE(IsWindowVisible(window_));
   waits_.Release();
 
-  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(window_); }, 60s));
+  // The text shown last while the window still existed.
+  std::string lastTip;
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        if (!IsWindow(window_)) return true;
+        lastTip = Control("progress_tip").GetText();
+        return false;
+      },
+      60s));
+  EXPECT_NE(lastTip, "download error") << "the end of a run the user left was shown";
   EXPECT_EQ(services_.RequestsTo("report").size(), 2u) << "the window closed before the run had ended";
   EXPECT_EQ(BrowserStarts(), "") << "the download guide opened for a run the user left";
 }
