@@ -52,7 +52,7 @@ std::optional<LRESULT> MainFrame::HandleCustomMessage(UINT message, WPARAM wPara
       DrainReports();
       return 0;
     case WM_CLOSE:
-      if (RefusesSystemClose()) return 0;
+      if (KeepsOpenOnSystemClose()) return 0;
       break;
   }
   return std::nullopt;
@@ -79,8 +79,7 @@ void MainFrame::Notify(const toolkit::Notification& notification) {
 void MainFrame::HandleClick(toolkit::Control* sender) {
   const std::string& name = sender->GetName();
   if (name == "btn_close") {
-    SetControlEnabled("btn_close", false);
-    TheSmallWindow(SmallWindowKind::ExitConfirmation).Open(WhileAlive(&MainFrame::HandleExitAnswer));
+    AskToExit();
   } else if (name == "btn_min" || name == "btn_hide") {
     Minimize();
   } else if (name == "btn_EULA") {
@@ -151,21 +150,31 @@ void MainFrame::InstallThreadBody(std::string directoryText) {
   const std::string productDirectory = directoryText + product::kProductFolderSuffix;
   directory = productDirectory;
   // The callbacks hold the hand-over, never the window: Install outlives the window.
+  const std::shared_ptr<ReportHandover> handover = handover_;
   Install& install = Install::Instance();
-  install.SetProgressCallback(
-      [handover = handover_](int value, const std::string&) { handover->HandOverProgress(value); });
-  install.SetStatusCallback([handover = handover_](InstallStatus status) { handover->HandOverStatus(status); });
+  install.SetProgressCallback([handover](int value, const std::string&) { handover->HandOverProgress(value); });
+  install.SetStatusCallback([handover](InstallStatus status) { handover->HandOverStatus(status); });
   install.Run(productDirectory);
+  handover->HandOverRunReturned();
 }
 
 void MainFrame::DrainReports() {
   if (!handover_) return;
-  for (const Report& report : handover_->TakeBatch()) {
-    if (report.kind == Report::Kind::Progress) {
-      ShowInstallProgress(report.value, std::string());
-    } else {
-      ShowInstallStatus(static_cast<InstallStatus>(report.value));
-    }
+  for (const Report& report : handover_->TakeBatch()) ShowReport(report);
+}
+
+void MainFrame::ShowReport(const Report& report) {
+  switch (report.kind) {
+    case Report::Kind::Progress:
+      if (!leaving_) ShowInstallProgress(report.value, std::string());
+      break;
+    case Report::Kind::Status:
+      // A run the user left shows nothing more, neither its failure nor its finish.
+      if (!leaving_) ShowInstallStatus(static_cast<InstallStatus>(report.value));
+      break;
+    case Report::Kind::RunReturned:
+      CloseOnceRunReturned();
+      break;
   }
 }
 
@@ -205,13 +214,39 @@ void MainFrame::AdvanceSlideshow(UINT_PTR timerId) {
   if (toolkit::Control* picture = FindControl("progress_png")) picture->SetBkImage(description);
 }
 
+// One confirmation at a time: a second close while it is open asks nothing more.
+void MainFrame::AskToExit() {
+  if (askingToExit_) return;
+  askingToExit_ = true;
+  SetControlEnabled("btn_close", false);
+  TheSmallWindow(SmallWindowKind::ExitConfirmation).Open(WhileAlive(&MainFrame::HandleExitAnswer));
+}
+
 void MainFrame::HandleExitAnswer(bool yes) {
   if (!yes) {
+    askingToExit_ = false;
     SetControlEnabled("btn_close", true);
     return;
   }
-  JoinWorker();
-  Close(1);
+  if (workerThread.joinable() && !runEnded_) {
+    LeaveDuringRun();
+    return;
+  }
+  CloseAfterWorker();
+}
+
+// The windows go at once and the run is asked to end; waiting for it on screen would
+// freeze the window. The window closes when the worker reports that the run returned.
+void MainFrame::LeaveDuringRun() {
+  leaving_ = true;
+  TheSmallWindow(SmallWindowKind::ExitConfirmation).Hide();
+  ShowWindow(false);
+  KillTimer(GetHWND(), kSlideshowTimerId);
+  Install::Instance().RequestCancel();
+}
+
+void MainFrame::CloseOnceRunReturned() {
+  if (leaving_) CloseAfterWorker();
 }
 
 void MainFrame::HandleLicenseWindowClosed(bool) { SetControlEnabled("btn_EULA", true); }
@@ -219,16 +254,27 @@ void MainFrame::HandleLicenseWindowClosed(bool) { SetControlEnabled("btn_EULA", 
 void MainFrame::LaunchProductAndClose() {
   const std::string executablePath = directory + product::kMainExecutableSuffix;
   system_integration::LaunchProduct(executablePath.c_str(), directory.c_str());
+  CloseAfterWorker();
+}
+
+// The worker is joined first, so the close that follows is not taken for the system's.
+// Close posts WM_CLOSE: this object is still whole when it returns.
+void MainFrame::CloseAfterWorker() {
   JoinWorker();
   Close(1);
 }
 
-// The system's close (Alt+F4, the taskbar) while a worker exists: refused while the
-// run goes on, since its end must still be shown; once it has shown its end, the
-// worker is joined and the window closes.
-bool MainFrame::RefusesSystemClose() {
+// The system's close (Alt+F4, the taskbar) while a worker exists: during the run it
+// asks, as the close button does, since leaving cancels the run; once the run has shown
+// its end, the worker is joined and the window closes. While leaving, the window waits
+// off screen for the run to return.
+bool MainFrame::KeepsOpenOnSystemClose() {
   if (!workerThread.joinable()) return false;
-  if (!runEnded_) return true;
+  if (leaving_) return true;
+  if (!runEnded_) {
+    AskToExit();
+    return true;
+  }
   JoinWorker();
   return false;
 }

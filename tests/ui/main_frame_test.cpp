@@ -35,18 +35,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Runs the thread's messages until `done` holds or the time is up.
+// Runs the thread's messages until `done` holds or the time is up; `done` is asked
+// after every message, so a state that the next message would end is still seen.
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-      if (message.message == WM_QUIT) continue;
+    if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      Sleep(2);
+    } else if (message.message != WM_QUIT) {
       TranslateMessage(&message);
       DispatchMessageA(&message);
     }
-    Sleep(2);
   }
   return true;
 }
@@ -305,28 +306,65 @@ TEST_F(Wizard, SlideshowAlternatesOnItsOwnTimerOnly) {
   EXPECT_EQ(picture.GetBkImage(), "file='bg0.jpg'");
 }
 
-// The whole way of a failing install: the version service names the primary mirror
-// and no mirror answers, so the run ends in a download failure. The system's
-// close is refused until then and allowed after.
-TEST_F(Wizard, FailedInstallShowsItsEndAndCanBeClosedThen) {
-  const std::string refused = "{\"mode\":\"refused\"}";
-  testing_support::LocalServices services(
-      "{\"version\":{\"mode\":\"answer\",\"body\":" +
-      testing_support::JsonString("{\"code\":0,\"durl\":\"" + endpoints::kPrimaryMirrorUrl + "\"}") +
-      "},\"mirror1\":" + refused + ",\"mirror2\":" + refused + ",\"mirror3\":" + refused + "}");
-  ASSERT_TRUE(services.ready());
-  const testing_support::TempDirectory record;
-  const std::string opened = record.path() + "/opened";
-  HKEY command = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, "http\\shell\\open\\command", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                            &command, nullptr),
-            0);
-  const std::string recorder = "Z:\\bin\\sh -c \"echo $0 >> " + opened + "\" \"%1\"";
-  RegSetValueExA(command, "", 0, REG_SZ, reinterpret_cast<const BYTE*>(recorder.c_str()),
-                 static_cast<DWORD>(recorder.size() + 1));
-  RegCloseKey(command);
-  HeldWaits waits;
+// Presses a button of a window as assistive technology does: by its default action.
+void PressButton(HWND window, const std::string& name) {
+  AccessibleTree tree;
+  SendMessageA(window, WM_GETOBJECT, reinterpret_cast<WPARAM>(&tree), kAccessibleTreeObjectId);
+  for (const AccessibleElement& element : tree) {
+    if (element.name == name) {
+      PostMessageA(window, kAccessibleDefaultActionMessage, static_cast<WPARAM>(element.childId), 0);
+      return;
+    }
+  }
+  ADD_FAILURE() << "no button " << name;
+}
 
+// The whole way of a failing install: the version service names the primary mirror
+// and no mirror answers, so the run ends in a download failure. The run's fixed waits
+// are held until released, so the run is known to go on; the registered browser
+// records what it is asked to open.
+class FailingInstall : public Wizard {
+ protected:
+  void SetUp() override {
+    Wizard::SetUp();
+    ASSERT_TRUE(services_.ready());
+    RecordBrowserStarts();
+  }
+  void TearDown() override {
+    waits_.Release();
+    Wizard::TearDown();
+  }
+
+  void RecordBrowserStarts() {
+    HKEY command = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, "http\\shell\\open\\command", 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &command, nullptr),
+              0);
+    const std::string recorder = "Z:\\bin\\sh -c \"echo $0 >> " + opened_ + "\" \"%1\"";
+    RegSetValueExA(command, "", 0, REG_SZ, reinterpret_cast<const BYTE*>(recorder.c_str()),
+                   static_cast<DWORD>(recorder.size() + 1));
+    RegCloseKey(command);
+  }
+  std::string BrowserStarts() { return Contents(opened_); }
+
+  HWND Confirmation() { return TheSmallWindow(SmallWindowKind::ExitConfirmation).GetHWND(); }
+
+  static std::string RefusingMirrors() {
+    const std::string refused = "{\"mode\":\"refused\"}";
+    return "{\"version\":{\"mode\":\"answer\",\"body\":" +
+           testing_support::JsonString("{\"code\":0,\"durl\":\"" + endpoints::kPrimaryMirrorUrl + "\"}") +
+           "},\"mirror1\":" + refused + ",\"mirror2\":" + refused + ",\"mirror3\":" + refused + "}";
+  }
+
+  testing_support::LocalServices services_{RefusingMirrors()};
+  const testing_support::TempDirectory record_;
+  const std::string opened_ = record_.path() + "/opened";
+  HeldWaits waits_;
+};
+
+// The system's close during the run asks first, once however often it comes; "cancel"
+// leaves the run going. Its failure is shown, and after that the system's close closes.
+TEST_F(FailingInstall, SystemCloseAsksDuringTheRunAndClosesOnceTheFailureIsShown) {
   Open();
   Click("btn_show_more");
   Control("edit_dir").SetText("C:\\Program Files (x86)");
@@ -338,18 +376,64 @@ TEST_F(Wizard, FailedInstallShowsItsEndAndCanBeClosedThen) {
   EXPECT_EQ(Contents(prefix_.Host("C:\\Program Files (x86)\\Ovelstra\\.lifile")), "09");
 
   PostMessageA(window_, WM_CLOSE, 0, 0);
+  PostMessageA(window_, WM_CLOSE, 0, 0);
   Pump();
-  EXPECT_TRUE(IsWindow(window_)) << "closed while installing";
-  waits.Release();
+  EXPECT_TRUE(IsWindowVisible(window_)) << "closed while installing";
+  ASSERT_NE(Confirmation(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(Confirmation()));
+  EXPECT_FALSE(Control("btn_close").IsEnabled());
+
+  PressButton(Confirmation(), "cancel");
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(Confirmation()); }));
+  Pump();
+  EXPECT_TRUE(IsWindowVisible(window_));
+  EXPECT_TRUE(Control("btn_close").IsEnabled());
+  EXPECT_EQ(Page(), kProgressPage);
+  waits_.Release();
 
   ASSERT_TRUE(PumpUntil([&] { return Control("progress_tip").GetText() == "download error"; }, 60s));
   EXPECT_EQ(ProgressValue(), 5);
   EXPECT_EQ(Page(), kProgressPage);
   PostMessageA(window_, WM_CLOSE, 0, 0);
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(window_); }, 30s));
-  EXPECT_TRUE(PumpUntil([&] { return !Contents(opened).empty(); }));
-  EXPECT_EQ(Contents(opened), endpoints::kDownloadGuideUrl + "\n");
-  EXPECT_EQ(services.RequestsTo("report").size(), 2u) << "the run had ended before the window closed";
+  EXPECT_FALSE(IsWindowVisible(Confirmation())) << "asked again after the run had ended";
+  EXPECT_TRUE(PumpUntil([&] { return !BrowserStarts().empty(); }));
+  EXPECT_EQ(BrowserStarts(), endpoints::kDownloadGuideUrl + "\n");
+  EXPECT_EQ(services_.RequestsTo("report").size(), 2u) << "the run had ended before the window closed";
+}
+
+// A confirmation opened before the install stays open through its start; "yes" then
+// takes both windows away at once, while the run is still held, and the wizard closes
+// only once the run has returned. The run's end is never shown.
+TEST_F(FailingInstall, YesDuringTheRunTakesTheWindowAwayAtOnceAndClosesWhenTheRunReturns) {
+  Open();
+  Click("btn_close");
+  Click("btn_install");
+  ASSERT_EQ(Page(), kProgressPage);
+  ASSERT_TRUE(IsWindowVisible(Confirmation()));
+
+  PressButton(Confirmation(), "yes");
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(window_); }));
+  EXPECT_TRUE(IsWindow(window_)) << "closed before the run returned";
+  EXPECT_FALSE(IsWindowVisible(Confirmation()));
+  PostMessageA(window_, WM_CLOSE, 0, 0);
+  Pump();
+  EXPECT_FALSE(IsWindowVisible(Confirmation())) << "a close while leaving asked again";
+  EXPECT_FALSE(IsWindowVisible(window_));
+  waits_.Release();
+
+  // The text shown last while the window still existed.
+  std::string lastTip;
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        if (!IsWindow(window_)) return true;
+        lastTip = Control("progress_tip").GetText();
+        return false;
+      },
+      60s));
+  EXPECT_NE(lastTip, "download error") << "the end of a run the user left was shown";
+  EXPECT_EQ(services_.RequestsTo("report").size(), 2u) << "the window closed before the run had ended";
+  EXPECT_EQ(BrowserStarts(), "") << "the download guide opened for a run the user left";
 }
 
 }  // namespace

@@ -13,13 +13,20 @@ namespace {
 
 constexpr Report P(int value) { return {Report::Kind::Progress, value}; }
 constexpr Report S(int code) { return {Report::Kind::Status, code}; }
+constexpr Report kReturned{Report::Kind::RunReturned, 0};
 
 void HandOver(ReportHandover& handover, const std::vector<Report>& reports) {
   for (const Report& report : reports) {
-    if (report.kind == Report::Kind::Progress) {
-      handover.HandOverProgress(report.value);
-    } else {
-      handover.HandOverStatus(static_cast<InstallStatus>(report.value));
+    switch (report.kind) {
+      case Report::Kind::Progress:
+        handover.HandOverProgress(report.value);
+        break;
+      case Report::Kind::Status:
+        handover.HandOverStatus(static_cast<InstallStatus>(report.value));
+        break;
+      case Report::Kind::RunReturned:
+        handover.HandOverRunReturned();
+        break;
     }
   }
 }
@@ -39,6 +46,8 @@ TEST(ReportHandover, CoalescesProgressButKeepsEveryStatusInOrder) {
       {"a failure keeps the progress that came before it", {P(30), P(31), S(-2)}, {P(31), S(-2)}},
       {"the same value after a status is news again", {P(5), S(-2), P(5)}, {P(5), S(-2), P(5)}},
       {"equal statuses are all kept", {S(10), S(10)}, {S(10), S(10)}},
+      {"the run's return follows its last report", {P(30), S(-2), kReturned}, {P(30), S(-2), kReturned}},
+      {"a cancelled run may return without a final status", {P(30), P(31), kReturned}, {P(31), kReturned}},
   };
   for (const CoalescingCase& c : cases) {
     int wakes = 0;
@@ -72,7 +81,7 @@ TEST(ReportHandover, DropsPendingAndLaterReportsOnceClosed) {
   handover.Close();
   EXPECT_TRUE(handover.TakeBatch().empty());
 
-  HandOver(handover, {P(21), S(-2), S(10)});
+  HandOver(handover, {P(21), S(-2), S(10), kReturned});
   EXPECT_EQ(wakes, 1);
   EXPECT_TRUE(handover.TakeBatch().empty());
 }

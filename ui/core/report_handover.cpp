@@ -22,10 +22,19 @@ void ReportHandover::HandOverProgress(int value) {
 
 void ReportHandover::HandOverStatus(InstallStatus status) {
   std::lock_guard lock(mutex_);
+  AppendUnlessClosed({Report::Kind::Status, static_cast<int>(status)});
+}
+
+void ReportHandover::HandOverRunReturned() {
+  std::lock_guard lock(mutex_);
+  AppendUnlessClosed({Report::Kind::RunReturned, 0});
+}
+
+void ReportHandover::AppendUnlessClosed(const Report& report) {
   if (closed_) return;
   // A status may change the bar and the text, so the next progress value is news again.
   lastWasProgress_ = false;
-  Append({Report::Kind::Status, static_cast<int>(status)});
+  Append(report);
 }
 
 // Called with the lock held: Close cannot slip in between the check and the wake,

@@ -57,7 +57,12 @@ class MainFrame : public toolkit::WindowImplBase {
   void LaunchProductAndClose();
   void Finish();
   void DrainReports();
-  bool RefusesSystemClose();
+  void ShowReport(const Report& report);
+  void AskToExit();
+  void LeaveDuringRun();
+  void CloseOnceRunReturned();
+  bool KeepsOpenOnSystemClose();
+  void CloseAfterWorker();
   void JoinWorker();
 
   void ChangeHeightTo(int height);
@@ -77,6 +82,10 @@ class MainFrame : public toolkit::WindowImplBase {
   std::shared_ptr<ReportHandover> handover_;
   // A final status (failure or success) has been shown: the run is over or about to be.
   bool runEnded_ = false;
+  // The exit confirmation is open on behalf of this window.
+  bool askingToExit_ = false;
+  // The user left during the run: the window is off screen, waiting for the run to return.
+  bool leaving_ = false;
   std::shared_ptr<int> alive_ = std::make_shared<int>();
 };
 

@@ -31,6 +31,8 @@ class SmallWindow : public toolkit::WindowImplBase {
   // On the first showing creates the native window and centres it; then takes the
   // result callback (replacing the one before) and shows the window.
   void Open(ResultCallback resultCallback = {});
+  // Takes the window off the screen without an answer; the next opening shows it unchanged.
+  void Hide();
 
  protected:
   LPCSTR GetWindowClassName() const override { return traits_.className; }
@@ -44,7 +46,6 @@ class SmallWindow : public toolkit::WindowImplBase {
 
  private:
   void HandleClick(const std::string& senderName);
-  void Hide();
   void Answer(bool result);
 
   const SmallWindowTraits& traits_;

@@ -12,9 +12,9 @@
 namespace wizard {
 
 struct Report {
-  enum class Kind { Progress, Status };
+  enum class Kind { Progress, Status, RunReturned };
   Kind kind;
-  int value;  // the progress value, or the status's number
+  int value;  // the progress value, or the status's number; 0 for RunReturned
 
   friend bool operator==(const Report&, const Report&) = default;
 };
@@ -31,6 +31,8 @@ class ReportHandover {
   // progress values in a row collapse into the latest, so a fast download stays cheap.
   void HandOverProgress(int value);
   void HandOverStatus(engine::InstallStatus status);
+  // The run has returned, its install-end report sent: the worker is about to end.
+  void HandOverRunReturned();
 
   // User-interface side: everything handed over since the last call, in call order.
   std::vector<Report> TakeBatch();
@@ -38,6 +40,8 @@ class ReportHandover {
   void Close();
 
  private:
+  // Call with the lock held.
+  void AppendUnlessClosed(const Report& report);
   void Append(const Report& report);
 
   std::mutex mutex_;
