@@ -52,8 +52,9 @@ std::string VersionAnswer(const std::string& body) {
 }
 
 // The run tests go as far as the archive reaches: a signed archive without the main
-// executable, so every run that gets hold of it ends in the extraction failure, unless
-// a test asks for the executable in it (the system steps stay empty).
+// executable, which every mirror serves and the run refuses, so every run that gets hold
+// of it ends in the download failure after the third mirror, unless a test asks for the
+// executable in it (the system steps stay empty).
 class InstallRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -72,10 +73,10 @@ class InstallRunTest : public ::testing::Test {
   void Start(const std::string& behaviour, bool withMainExecutable = false) {
     services_.emplace("{" + behaviour + "}");
     ASSERT_TRUE(services_->ready());
-    archiveSize_ = MakeSignedArchive(services_->filesDirectory(), withMainExecutable);
+    MakeSignedArchive(services_->filesDirectory(), withMainExecutable);
   }
 
-  static std::uintmax_t MakeSignedArchive(const std::string& folder, bool withMainExecutable) {
+  static void MakeSignedArchive(const std::string& folder, bool withMainExecutable) {
     TempDirectory content;
     std::ofstream(content.path() + "/readme.txt") << "Ovelstra demo archive without its executable\n";
     if (withMainExecutable) std::ofstream(content.path() + "/" + product::kMainExecutableName) << "MZ";
@@ -83,7 +84,6 @@ class InstallRunTest : public ::testing::Test {
     const std::string commands = "cd '" + content.path() + "' && zip -q '" + archive + "' *";
     EXPECT_EQ(std::system(commands.c_str()), 0);
     EXPECT_TRUE(SignWithLocalKey(archive));
-    return fs::file_size(archive);
   }
 
   // The mirrors asked for the archive itself, in order.
@@ -101,17 +101,16 @@ class InstallRunTest : public ::testing::Test {
     return reports.empty() ? "" : MaskNumbers(MaskNumbers(reports.back().body, "&tm="), "GetLastError():");
   }
 
-  void ExpectExtractionFailureEnding() const {
-    EXPECT_EQ(statuses_, (std::vector<int>{1, 2, 3, -3}));
-    EXPECT_EQ(InstallEndBody(), "soft=ovelstra&status=1&tm=N&system=win&error=unzip error 03GetLastError():N size " +
-                                    std::to_string(archiveSize_) + "&lang=en");
+  void ExpectRefusedByEveryMirror() const {
+    EXPECT_EQ(statuses_, (std::vector<int>{1, 2, -2}));
+    EXPECT_EQ(InstallEndBody(),
+              "soft=ovelstra&status=1&tm=N&system=win&error=archive refused: no Ovelstra.exe at the top&lang=en");
     EXPECT_FALSE(fs::exists(prefix_.Host(Install::Instance().archivePath())));
   }
 
   TempPrefix prefix_;
   RecordedWaits waits_;
   std::optional<LocalServices> services_;
-  std::uintmax_t archiveSize_ = 0;
   std::vector<int> statuses_;
   std::vector<int> progress_;
   std::size_t versionQueriesBeforeStatus2_ = 0;
@@ -122,12 +121,14 @@ TEST_F(InstallRunTest, FiveFailedVersionQueriesThenThePrimaryMirror) {
   EXPECT_FALSE(Install::Instance().Run(kProductDirectory));
 
   EXPECT_EQ(versionQueriesBeforeStatus2_, 5u);
-  EXPECT_EQ(ArchiveDownloads(), (std::vector<std::string>{"mirror1"}));
-  // A wait after each failed query, the last one too, and one after the download.
+  EXPECT_EQ(ArchiveDownloads(), (std::vector<std::string>{"mirror1", "mirror2", "mirror3"}));
+  // A wait after each failed query, the last one too, and one after each download.
   using fixed_wait::Reason;
-  EXPECT_EQ(waits_.reasons(), (std::vector<Reason>{Reason::VersionRetry, Reason::VersionRetry, Reason::VersionRetry,
-                                                   Reason::VersionRetry, Reason::VersionRetry, Reason::AfterDownload}));
-  ExpectExtractionFailureEnding();
+  EXPECT_EQ(waits_.reasons(),
+            (std::vector<Reason>{Reason::VersionRetry, Reason::VersionRetry, Reason::VersionRetry, Reason::VersionRetry,
+                                 Reason::VersionRetry, Reason::AfterDownload, Reason::AfterDownload,
+                                 Reason::AfterDownload}));
+  ExpectRefusedByEveryMirror();
   const auto reports = services_->RequestsTo("report");
   ASSERT_EQ(reports.size(), 2u);
   EXPECT_EQ(reports[0].path, "/install_start");
@@ -149,7 +150,7 @@ TEST_F(InstallRunTest, AnAnswerWithoutUrlFallsOverToTheSecondAndThirdMirrors) {
   // The answer's empty URL, the second and the third mirror: each attempt ends with a wait.
   EXPECT_EQ(waits_.Count(fixed_wait::Reason::VersionRetry), 0u);
   EXPECT_EQ(waits_.Count(fixed_wait::Reason::AfterDownload), 3u);
-  ExpectExtractionFailureEnding();
+  ExpectRefusedByEveryMirror();
 }
 
 // An error page is no archive: the next mirror is tried, and the last one's status is reported.
@@ -157,8 +158,8 @@ TEST_F(InstallRunTest, AnErrorPageMovesOnToTheNextMirror) {
   Start(VersionAnswer("{\"code\":0,\"durl\":\"" + endpoints::kPrimaryMirrorUrl + "\"}") +
         ",\"mirror1\":{\"mode\":\"not_found\"}");
   EXPECT_FALSE(Install::Instance().Run(kProductDirectory));
-  EXPECT_EQ(ArchiveDownloads(), (std::vector<std::string>{"mirror1", "mirror2"}));
-  ExpectExtractionFailureEnding();
+  EXPECT_EQ(ArchiveDownloads(), (std::vector<std::string>{"mirror1", "mirror2", "mirror3"}));
+  ExpectRefusedByEveryMirror();
 
   statuses_.clear();
   services_.reset();
@@ -185,8 +186,10 @@ TEST_F(InstallRunTest, AnEmptyBodyLeavesNoArchive) {
     std::string behaviour;
     std::string errorText;
   } cases[] = {
-      {"\"mirror1\":{\"mode\":\"empty\"}", "download error [file no exist]"},
-      {"\"mirror1\":{\"mode\":\"refused\"},\"mirror2\":{\"mode\":\"empty\"}", "Couldn't connect to server [file no exist]"},
+      {"\"mirror1\":{\"mode\":\"empty\"},\"mirror2\":{\"mode\":\"empty\"},\"mirror3\":{\"mode\":\"empty\"}",
+       "download error [file no exist]"},
+      {"\"mirror1\":{\"mode\":\"refused\"},\"mirror2\":{\"mode\":\"empty\"},\"mirror3\":{\"mode\":\"empty\"}",
+       "Couldn't connect to server [file no exist]"},
   };
   for (const auto& c : cases) {
     statuses_.clear();
@@ -198,6 +201,7 @@ TEST_F(InstallRunTest, AnEmptyBodyLeavesNoArchive) {
   }
 }
 
+// Inside the run's own folder, which goes with the archive; the product is not touched.
 TEST_F(InstallRunTest, WithoutATemporaryDirectoryTheArchiveWaitsInTheProductDirectory) {
   const char* user = std::getenv("USER");
   const std::string previousUser = user ? user : "";
@@ -209,12 +213,10 @@ TEST_F(InstallRunTest, WithoutATemporaryDirectoryTheArchiveWaitsInTheProductDire
 
   EXPECT_FALSE(Install::Instance().Run(kProductDirectory));
 
-  EXPECT_EQ(Install::Instance().archivePath(), std::string(kProductDirectory) + "\\ovelstra.zip");
-  ExpectExtractionFailureEnding();
-  EXPECT_TRUE(fs::exists(product + "/set.ini"));
-  EXPECT_TRUE(fs::is_directory(product + "/sub"));
-  EXPECT_FALSE(fs::exists(product + "/old.txt"));
-  EXPECT_FALSE(fs::exists(product + "/sub/old.dll"));
+  EXPECT_EQ(Install::Instance().archivePath(), std::string(kProductDirectory) + "\\.install-backup\\ovelstra.zip");
+  ExpectRefusedByEveryMirror();
+  for (const char* file : {"set.ini", "old.txt", "sub/old.dll"}) EXPECT_TRUE(fs::exists(product + "/" + file)) << file;
+  EXPECT_FALSE(fs::exists(product + "/.install-backup"));
   if (user) {
     setenv("USER", previousUser.c_str(), 1);
   } else {

@@ -432,7 +432,11 @@ TEST_F(FailingInstall, YesDuringTheRunTakesTheWindowAwayAtOnceAndClosesWhenTheRu
       },
       60s));
   EXPECT_NE(lastTip, "download error") << "the end of a run the user left was shown";
-  EXPECT_EQ(services_.RequestsTo("report").size(), 2u) << "the window closed before the run had ended";
+  // The start report may have been cut short by the leaving; the end report always goes out.
+  const auto reports = services_.RequestsTo("report");
+  ASSERT_FALSE(reports.empty()) << "the window closed before the run had ended";
+  EXPECT_EQ(reports.back().path, "/install_end");
+  EXPECT_NE(reports.back().body.find("error=cancelled by user"), std::string::npos) << reports.back().body;
   EXPECT_EQ(BrowserStarts(), "") << "the download guide opened for a run the user left";
 }
 
