@@ -141,6 +141,22 @@ TEST_F(InstallRunTest, FiveFailedVersionQueriesThenThePrimaryMirror) {
   EXPECT_EQ(progress_.back(), 85);
 }
 
+// The user leaving between two version queries: no further query, no download, and the
+// end report says why the run ended.
+TEST_F(InstallRunTest, LeavingDuringTheVersionRetriesEndsTheRunAtOnce) {
+  Start(VersionAnswer("<html>502 Bad Gateway</html>"));
+  fixed_wait::ReplaceWaiter([](fixed_wait::Reason reason, DWORD) {
+    if (reason == fixed_wait::Reason::VersionRetry) Install::Instance().RequestCancel();
+  });
+
+  EXPECT_FALSE(Install::Instance().Run(kProductDirectory));
+
+  EXPECT_EQ(services_->RequestsTo("version").size(), 1u);
+  EXPECT_TRUE(ArchiveDownloads().empty());
+  EXPECT_EQ(statuses_, (std::vector<int>{1, 2, -2}));
+  EXPECT_EQ(InstallEndBody(), "soft=ovelstra&status=1&tm=N&system=win&error=cancelled by user&lang=en");
+}
+
 TEST_F(InstallRunTest, AnAnswerWithoutUrlFallsOverToTheSecondAndThirdMirrors) {
   Start(VersionAnswer("{\"code\":0,\"msg\":\"ok\"}") + ",\"mirror2\":{\"mode\":\"reset\"}");
   EXPECT_FALSE(Install::Instance().Run(kProductDirectory));

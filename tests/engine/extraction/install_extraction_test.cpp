@@ -76,6 +76,21 @@ TEST_F(InstallExtractionTest, CompleteRunInstallsTheSignedArchive) {
                           [](const auto& request) { return request.path == "/products/ovelstra.zip.minisig"; }));
 }
 
+// The registration records what was installed: the version its verified signature names,
+// newer here than the installer's own.
+TEST_F(InstallExtractionTest, TheRegistrationGetsTheVersionTheSignatureNames) {
+  ServeInfoZipArchive("printf 'MZ main' > Ovelstra.exe && zip -q \"$ARCHIVE\" Ovelstra.exe");
+  fixtures::Sign(Served(), LocalServices::TrustDirectory() + "/signing.sec",
+                 "product=ovelstra version=9.3.1 file=ovelstra.zip");
+  std::string registered;
+  Install::Instance().SetSystemSteps(
+      {nullptr, nullptr, [&registered](const std::string& version) { registered = version; }});
+
+  EXPECT_TRUE(RunInstall());
+
+  EXPECT_EQ(registered, "9.3.1");
+}
+
 // Names that point elsewhere land inside the product directory.
 TEST_F(InstallExtractionTest, ForeignNamesLandInsideTheProductDirectory) {
   ServePythonArchive(
