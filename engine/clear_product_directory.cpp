@@ -1,9 +1,8 @@
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "engine/install.h"
 #include "engine/product_directory_clearing.h"
+#include "two_threads.h"
 #include "winapi.h"
 
 namespace engine {
@@ -40,11 +39,6 @@ void DeleteClearedEntry(const ClearedEntry& entry) {
   }
 }
 
-// Every other entry from `first` on.
-void DeleteEveryOther(const std::vector<ClearedEntry>& entries, std::size_t first) {
-  for (std::size_t index = first; index < entries.size(); index += 2) DeleteClearedEntry(entries[index]);
-}
-
 }  // namespace
 
 int Install::ClearProductDirectory(const std::string& directory, bool clearAll) {
@@ -52,16 +46,8 @@ int Install::ClearProductDirectory(const std::string& directory, bool clearAll) 
   engine::ForEachClearedEntry(directory, clearAll, [&entries](const std::string& path, const WIN32_FIND_DATAA& entry) {
     entries.push_back({path, entry.dwFileAttributes});
   });
-  // A deletion mostly waits on the disk (a file system mounted with discard trims the
-  // file's blocks before unlink returns): two at a time overlap those waits.
-  std::thread helper;
-  try {
-    helper = std::thread(DeleteEveryOther, std::cref(entries), 1);
-  } catch (const std::system_error&) {
-    DeleteEveryOther(entries, 1);  // no second thread to be had: one does it all
-  }
-  DeleteEveryOther(entries, 0);
-  if (helper.joinable()) helper.join();
+  // A file system mounted with discard trims a file's blocks before unlink returns.
+  OnTwoThreads(entries.size(), [&entries](std::size_t index) { DeleteClearedEntry(entries[index]); });
   return 1;
 }
 

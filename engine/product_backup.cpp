@@ -1,11 +1,14 @@
 #include "product_backup.h"
 
+#include <atomic>
+#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "engine/product_directory_clearing.h"
 #include "run_cancellation.h"
 #include "transaction_names.h"
+#include "two_threads.h"
 #include "winapi.h"
 
 namespace engine {
@@ -82,6 +85,45 @@ bool DeleteTree(const std::string& path) {
   return RemoveDirectoryA(path.c_str()) && deleted;
 }
 
+struct TreeEntry {
+  std::string path;
+  DWORD attributes;
+};
+
+// Everything below `path`, never entering a link: files and links, then folders, each folder
+// after what it holds.
+void ListTree(const std::string& path, std::vector<TreeEntry>& files, std::vector<std::string>& folders) {
+  WIN32_FIND_DATAA entry;
+  const HANDLE search = FindFirstFileA((path + "\\*.*").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::string name = entry.cFileName;
+    if (name == "." || name == "..") continue;
+    if (IsRealFolder(entry.dwFileAttributes)) {
+      ListTree(path + "\\" + name, files, folders);
+      folders.push_back(path + "\\" + name);
+    } else {
+      files.push_back({path + "\\" + name, entry.dwFileAttributes});
+    }
+  } while (FindNextFileA(search, &entry));
+  FindClose(search);
+}
+
+// As DeleteTree, the files two at a time: a backup holds a whole earlier install.
+bool DeleteTreeOnTwoThreads(const std::string& path) {
+  std::vector<TreeEntry> files;
+  std::vector<std::string> folders;
+  ListTree(path, files, folders);
+  std::atomic<bool> deleted = true;
+  OnTwoThreads(files.size(), [&files, &deleted](std::size_t index) {
+    if (!DeleteOne(files[index].path, files[index].attributes)) deleted = false;
+  });
+  for (const std::string& folder : folders) {
+    if (!RemoveDirectoryA(folder.c_str())) deleted = false;
+  }
+  return deleted && RemoveDirectoryA(path.c_str());
+}
+
 bool WriteCommitMark(const std::string& path) {
   const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
@@ -97,13 +139,16 @@ class RunPlan {
 
   void Plan(const std::vector<InspectedEntry>& entries) {
     ForEachClearedEntry(base_, false, [this](const std::string& path, const WIN32_FIND_DATAA&) {
-      SetAside(path.substr(base_.size()));
+      SetAside(path.substr(base_.size()), false);
     });
     for (const InspectedEntry& entry : entries) PlanEntry(entry);
   }
 
   InstallJournal journal;
   std::vector<EntryToExtract> toExtract;
+  // Set-aside items that are whole folders: they move after everything else, since what
+  // the clearing sets aside from inside them moves on its own.
+  std::unordered_set<std::size_t> folderItems;
 
  private:
   void PlanEntry(const InspectedEntry& entry) {
@@ -124,7 +169,7 @@ class RunPlan {
     const DWORD attributes = SetAsideAlready(path) ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA((base_ + path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
       if (IsSparedName(LastComponent(path)) && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-      SetAside(path);  // kept by the clearing for its attributes, or a folder, yet in the way
+      SetAside(path, IsRealFolder(attributes));  // kept by the clearing for its attributes, or a folder, yet in the way
     }
     journal.createdFiles.push_back(path);
     return true;
@@ -135,12 +180,14 @@ class RunPlan {
     if (!plannedFolders_.insert(PathKey(path)).second) return;
     const DWORD attributes = SetAsideAlready(path) ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA((base_ + path).c_str());
     if (IsRealFolder(attributes)) return;
-    if (attributes != INVALID_FILE_ATTRIBUTES) SetAside(path);  // a kept file or link where a folder must be
+    if (attributes != INVALID_FILE_ATTRIBUTES) SetAside(path, false);  // a kept file or link where a folder must be
     journal.createdFolders.push_back(path);
   }
 
-  void SetAside(const std::string& path) {
-    if (setAsideKeys_.insert(PathKey(path)).second) journal.setAside.push_back(path);
+  void SetAside(const std::string& path, bool isFolder) {
+    if (!setAsideKeys_.insert(PathKey(path)).second) return;
+    if (isFolder) folderItems.insert(journal.setAside.size());
+    journal.setAside.push_back(path);
   }
   bool SetAsideAlready(const std::string& path) const { return setAsideKeys_.contains(PathKey(path)); }
 
@@ -182,18 +229,46 @@ bool ProductBackup::SetAside(const std::vector<InspectedEntry>& entries, std::ve
     problem = "install journal not writable";
     return false;
   }
-  for (std::size_t index = 0; index < journal_.setAside.size(); ++index) {
-    if (RunCancelled()) {
-      problem = kCancelledByUserText;
-      return false;
-    }
-    if (!MoveFileExA(ProductPath(journal_.setAside[index]).c_str(), ItemPath(index).c_str(), 0)) {
-      problem = "could not set aside " + journal_.setAside[index];
-      return false;
-    }
-  }
+  if (!MoveItemsAside(plan.folderItems, problem)) return false;
   toExtract = std::move(plan.toExtract);
   return true;
+}
+
+// Files and links two at a time, then whole folders in order. The first refusal stops the
+// moves; its error is the calling thread's last error afterwards.
+bool ProductBackup::MoveItemsAside(const std::unordered_set<std::size_t>& folderItems, std::string& problem) {
+  std::atomic<bool> stopped = false;
+  std::mutex refusalMutex;
+  std::string refusedPath;
+  DWORD refusalError = ERROR_SUCCESS;
+  auto move = [&](std::size_t index) {
+    if (stopped) return;
+    if (RunCancelled()) {
+      stopped = true;
+      return;
+    }
+    if (MoveFileExA(ProductPath(journal_.setAside[index]).c_str(), ItemPath(index).c_str(), 0)) return;
+    const DWORD error = GetLastError();
+    std::lock_guard lock(refusalMutex);
+    if (!stopped.exchange(true)) {
+      refusedPath = journal_.setAside[index];
+      refusalError = error;
+    }
+  };
+  OnTwoThreads(journal_.setAside.size(), [&](std::size_t index) {
+    if (!folderItems.contains(index)) move(index);
+  });
+  for (std::size_t index = 0; index < journal_.setAside.size(); ++index) {
+    if (folderItems.contains(index)) move(index);
+  }
+  if (!stopped) return true;
+  if (refusedPath.empty()) {
+    problem = kCancelledByUserText;
+    return false;
+  }
+  problem = "could not set aside " + refusedPath;
+  SetLastError(refusalError);
+  return false;
 }
 
 bool ProductBackup::Commit() { return WriteCommitMark(backupFolder_ + kCommitMarkName); }
@@ -201,7 +276,7 @@ bool ProductBackup::Commit() { return WriteCommitMark(backupFolder_ + kCommitMar
 void ProductBackup::Discard() {
   // The journal goes after the items and before the mark: a run killed in between
   // still finds the mark and finishes, never a journal without one that it would undo.
-  if (!DeleteTree(backupFolder_ + kItemsFolderName)) return;
+  if (!DeleteTreeOnTwoThreads(backupFolder_ + kItemsFolderName)) return;
   DeleteFileA((backupFolder_ + kJournalName).c_str());
   DeleteBackupFolder();
 }

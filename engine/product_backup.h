@@ -6,7 +6,9 @@
 // product is exactly as before. A run killed anywhere is finished or undone by the next.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "archive_inspection.h"
@@ -46,6 +48,7 @@ class ProductBackup {
 
  private:
   ProductBackup(std::string productDirectory, InstallJournal journal);
+  bool MoveItemsAside(const std::unordered_set<std::size_t>& folderItems, std::string& problem);
   std::string ItemPath(std::size_t index) const;
   std::string ProductPath(const std::string& relativePath) const;
   void DeleteBackupFolder();
