@@ -146,7 +146,7 @@ bool Install::DownloadAcceptedArchive(const std::string& downloadUrl, const std:
     if (verdict == Verdict::kAccepted) return true;
     accepted.Release();
     DeleteFileA(archivePath_.c_str());
-    if (verdict == Verdict::kRefusedByEveryMirror) return false;
+    if (verdict == Verdict::kRefusedOnEveryMirror) return false;
   }
   return false;
 }
@@ -160,7 +160,7 @@ Install::Verdict Install::AcceptArchive(const std::string& archiveUrl, const std
   if (const std::string problem = ArchiveAuthenticityProblem(file, archiveUrl, accepted.verifiedVersion);
       !problem.empty()) {
     errorText = RunCancelled() ? kCancelledByUserText : "archive not authentic: " + problem;
-    return RunCancelled() ? Verdict::kRefusedByEveryMirror : Verdict::kRefused;
+    return RunCancelled() ? Verdict::kRefusedOnEveryMirror : Verdict::kRefused;
   }
   try {
     accepted.archive = zip::Archive::Open(std::make_unique<ArchiveSource>(file));
@@ -179,7 +179,7 @@ Install::Verdict Install::AcceptArchive(const std::string& archiveUrl, const std
   }
   if (!FitsOnVolume(accepted.inspection, productDirectory)) {
     errorText = "not enough disk space";
-    return Verdict::kRefusedByEveryMirror;
+    return Verdict::kRefusedOnEveryMirror;
   }
   return Verdict::kAccepted;
 }

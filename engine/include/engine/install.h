@@ -72,7 +72,9 @@ class Install {
  private:
   Install() = default;
 
-  enum class Verdict { kAccepted, kRefused, kRefusedByEveryMirror };
+  // A downloaded archive's fate: installed, refused (the next mirror may serve a better one),
+  // or refused for a reason every mirror shares (no room for it, the user left).
+  enum class Verdict { kAccepted, kRefused, kRefusedOnEveryMirror };
 
   void SendStatus(InstallStatus status);
   bool RunHoldingTheLock(const std::string& productDirectory, std::time_t startTime);
