@@ -1,10 +1,10 @@
 #include "archive_entry_name.h"
 
+#include "ascii_text.h"
+
 namespace engine {
 
 namespace {
-
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 bool HasDrivePrefix(std::string_view name) {
   const bool letter = name.size() >= 2 && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));

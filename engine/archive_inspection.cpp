@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "archive_entry_name.h"
+#include "ascii_text.h"
 #include "product/product_constants.h"
 #include "transaction_names.h"
 #include "winapi.h"
@@ -18,16 +19,6 @@ constexpr std::array<std::string_view, 4> kDeviceNames = {"con", "prn", "aux", "
 constexpr std::array<std::string_view, 2> kNumberedDeviceNames = {"com", "lpt"};
 // The install run looks for the main executable at the product directory plus this suffix.
 constexpr std::string_view kMainExecutable = std::string_view(product::kMainExecutableSuffix).substr(1);
-
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string LowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = LowerAscii(c);
-  return lower;
-}
 
 // Reasons end up in reports: control characters are shown as escapes.
 std::string Printable(std::string_view name) {
@@ -164,10 +155,6 @@ class Places {
   std::unordered_set<std::string> files_;
   std::unordered_set<std::string> folders_;
 };
-
-std::uint64_t SaturatingSum(std::uint64_t a, std::uint64_t b) {
-  return b > std::numeric_limits<std::uint64_t>::max() - a ? std::numeric_limits<std::uint64_t>::max() : a + b;
-}
 
 std::uint64_t SaturatingProduct(std::uint64_t a, std::uint64_t b) {
   return b != 0 && a > std::numeric_limits<std::uint64_t>::max() / b ? std::numeric_limits<std::uint64_t>::max()

@@ -1,20 +1,17 @@
 #include "archive_target.h"
 
+#include "entry_removal.h"
+
 namespace engine {
 
 namespace {
-
-bool RemoveLink(const std::string& path, DWORD attributes) {
-  return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? RemoveDirectoryA(path.c_str()) != FALSE
-                                                 : DeleteFileA(path.c_str()) != FALSE;
-}
 
 // The attributes of what is at `path` after removing a link there; INVALID_FILE_ATTRIBUTES when nothing is.
 DWORD AttributesWithoutLink(const std::string& path, bool& removalFailed) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
   removalFailed = false;
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return attributes;
-  removalFailed = !RemoveLink(path, attributes);
+  removalFailed = !RemoveFileOrLink(path, attributes);
   return INVALID_FILE_ATTRIBUTES;
 }
 

@@ -4,14 +4,13 @@
 
 #include "archive_entry_name.h"
 #include "archive_target.h"
+#include "ascii_text.h"
 #include "entry_metadata.h"
 #include "winapi.h"
 
 namespace engine {
 
 namespace {
-
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 // The Win32 path limit; a name that cannot fit it cannot be a file below the base either.
 bool IsUsableName(const std::string& name) {

@@ -1,10 +1,10 @@
 #include "engine/install.h"
 
 #include <cstdio>
-#include <limits>
 #include <new>
 
 #include "accepted_archive.h"
+#include "ascii_text.h"
 #include "engine/authenticity.h"
 #include "engine/file_download.h"
 #include "engine/free_space.h"
@@ -30,11 +30,6 @@ constexpr std::uint64_t kAssumedAllocationUnit = 4096;
 constexpr char kPreviousInstallKept[] = " (previous install kept)";
 
 int ElapsedSeconds(std::time_t startTime) { return static_cast<int>(std::time(nullptr) - startTime); }
-
-// Sizes come from the archive: a sum that would wrap stays at the largest value instead.
-std::uint64_t SaturatingSum(std::uint64_t a, std::uint64_t b) {
-  return b > std::numeric_limits<std::uint64_t>::max() - a ? std::numeric_limits<std::uint64_t>::max() : a + b;
-}
 
 // The old files stay until the new ones are in, so nothing the clearing would free counts.
 bool FitsOnVolume(const ArchiveInspection& inspection, const std::string& productDirectory) {

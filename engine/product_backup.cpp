@@ -5,7 +5,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "ascii_text.h"
 #include "engine/product_directory_clearing.h"
+#include "entry_removal.h"
 #include "run_cancellation.h"
 #include "transaction_names.h"
 #include "two_threads.h"
@@ -18,8 +20,6 @@ namespace {
 constexpr char kJournalName[] = "\\journal";
 constexpr char kCommitMarkName[] = "\\committed";
 constexpr char kItemsFolderName[] = "\\items";
-
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 // An entry's name as a path below the product directory: "\" between components, none
 // doubled, none at either end.
@@ -36,15 +36,6 @@ std::string RelativePath(const std::string& name) {
   return path;
 }
 
-// Windows puts names that differ only in ASCII case in one place.
-std::string PathKey(const std::string& relativePath) {
-  std::string key = relativePath;
-  for (char& c : key) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return key;
-}
-
 std::string LastComponent(const std::string& relativePath) {
   const std::size_t separator = relativePath.rfind('\\');
   return separator == std::string::npos ? relativePath : relativePath.substr(separator + 1);
@@ -57,21 +48,11 @@ bool IsRealFolder(DWORD attributes) {
          !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-// A link goes as itself; a read-only file loses that attribute first.
-bool DeleteOne(const std::string& path, DWORD attributes) {
-  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? RemoveDirectoryA(path.c_str()) != FALSE
-                                                   : DeleteFileA(path.c_str()) != FALSE;
-  }
-  if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-  return DeleteFileA(path.c_str()) != FALSE;
-}
-
 // What is at `path` and everything below it, never entering a link.
 bool DeleteTree(const std::string& path) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return true;
-  if (!IsRealFolder(attributes)) return DeleteOne(path, attributes);
+  if (!IsRealFolder(attributes)) return RemoveFileOrLink(path, attributes);
   bool deleted = true;
   WIN32_FIND_DATAA entry;
   const HANDLE search = FindFirstFileA((path + "\\*.*").c_str(), &entry);
@@ -116,7 +97,7 @@ bool DeleteTreeOnTwoThreads(const std::string& path) {
   ListTree(path, files, folders);
   std::atomic<bool> deleted = true;
   OnTwoThreads(files.size(), [&files, &deleted](std::size_t index) {
-    if (!DeleteOne(files[index].path, files[index].attributes)) deleted = false;
+    if (!RemoveFileOrLink(files[index].path, files[index].attributes)) deleted = false;
   });
   for (const std::string& folder : folders) {
     if (!RemoveDirectoryA(folder.c_str())) deleted = false;
@@ -177,7 +158,7 @@ class RunPlan {
 
   // Thousands of entries share a few hundred folders: each is looked at once.
   void PlanFolder(const std::string& path) {
-    if (!plannedFolders_.insert(PathKey(path)).second) return;
+    if (!plannedFolders_.insert(LowerAscii(path)).second) return;
     const DWORD attributes = SetAsideAlready(path) ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA((base_ + path).c_str());
     if (IsRealFolder(attributes)) return;
     if (attributes != INVALID_FILE_ATTRIBUTES) SetAside(path, false);  // a kept file or link where a folder must be
@@ -185,11 +166,11 @@ class RunPlan {
   }
 
   void SetAside(const std::string& path, bool isFolder) {
-    if (!setAsideKeys_.insert(PathKey(path)).second) return;
+    if (!setAsideKeys_.insert(LowerAscii(path)).second) return;
     if (isFolder) folderItems.insert(journal.setAside.size());
     journal.setAside.push_back(path);
   }
-  bool SetAsideAlready(const std::string& path) const { return setAsideKeys_.contains(PathKey(path)); }
+  bool SetAsideAlready(const std::string& path) const { return setAsideKeys_.contains(LowerAscii(path)); }
 
   std::string base_;
   std::unordered_set<std::string> setAsideKeys_;
@@ -283,13 +264,13 @@ void ProductBackup::Discard() {
 
 bool ProductBackup::RollBack() {
   std::unordered_map<std::string, std::size_t> itemOf;
-  for (std::size_t index = 0; index < journal_.setAside.size(); ++index) itemOf[PathKey(journal_.setAside[index])] = index;
+  for (std::size_t index = 0; index < journal_.setAside.size(); ++index) itemOf[LowerAscii(journal_.setAside[index])] = index;
   for (auto created = journal_.createdFiles.rbegin(); created != journal_.createdFiles.rend(); ++created) {
-    const auto item = itemOf.find(PathKey(*created));
+    const auto item = itemOf.find(LowerAscii(*created));
     // Not set aside yet: what is there is still the earlier install's file.
     if (item != itemOf.end() && !Exists(ItemPath(item->second))) continue;
     const DWORD attributes = GetFileAttributesA(ProductPath(*created).c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && !IsRealFolder(attributes)) DeleteOne(ProductPath(*created), attributes);
+    if (attributes != INVALID_FILE_ATTRIBUTES && !IsRealFolder(attributes)) RemoveFileOrLink(ProductPath(*created), attributes);
   }
   for (auto created = journal_.createdFolders.rbegin(); created != journal_.createdFolders.rend(); ++created) {
     RemoveDirectoryA(ProductPath(*created).c_str());
