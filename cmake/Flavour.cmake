@@ -8,9 +8,16 @@ set(OVELSTRA_LOCAL_DIR ${CMAKE_BINARY_DIR}/local-services CACHE PATH
 
 if(OVELSTRA_FLAVOUR STREQUAL "local")
   include(${CMAKE_CURRENT_LIST_DIR}/LocalTrust.cmake)
-  set(default_version_host "127.0.0.1:18001")
+  # Wine matches a certificate's names by DNS name only: Windows programs name every
+  # local host that has a port of its own.
+  if(WIN32)
+    set(loopback_name "localhost")
+  else()
+    set(loopback_name "127.0.0.1")
+  endif()
+  set(default_version_host "${loopback_name}:18001")
   set(default_report_host  "localhost:18443")
-  set(default_mirror1_host "127.0.0.1:18002")
+  set(default_mirror1_host "${loopback_name}:18002")
   set(default_mirror2_host "localhost:18003")
   set(default_mirror3_addr "127.0.0.3")
   set(default_web_host     "localhost:18443")
@@ -26,6 +33,18 @@ else()
   set(default_ca_bundle    "")
   set(default_signing_key  "RWT+F7nvTe/UZ9eQQdodfyHpxkMmy7KAb1SbDwtlrBE7pgqCnOIeF2uk")
 endif()
+
+# The endpoints are cache entries, which a later configure keeps: a tree that changes its
+# flavour (or whose flavour they were made for is not recorded) takes the new flavour's,
+# replacing endpoints given on the same command line too.
+set(endpoint_variables OVELSTRA_VERSION_HOST OVELSTRA_REPORT_HOST OVELSTRA_MIRROR1_HOST OVELSTRA_MIRROR2_HOST
+    OVELSTRA_MIRROR3_ADDR OVELSTRA_WEB_HOST OVELSTRA_CA_BUNDLE OVELSTRA_SIGNING_KEY)
+if(NOT "${OVELSTRA_ENDPOINTS_FLAVOUR}" STREQUAL "${OVELSTRA_FLAVOUR}")
+  foreach(variable ${endpoint_variables})
+    unset(${variable} CACHE)
+  endforeach()
+endif()
+set(OVELSTRA_ENDPOINTS_FLAVOUR "${OVELSTRA_FLAVOUR}" CACHE INTERNAL "The flavour the cached endpoints belong to")
 
 set(OVELSTRA_VERSION_HOST "${default_version_host}" CACHE STRING "Version service host[:port]")
 set(OVELSTRA_REPORT_HOST  "${default_report_host}"  CACHE STRING "Report service host[:port]")

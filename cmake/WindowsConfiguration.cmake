@@ -1,7 +1,8 @@
 # The Windows configuration (mingw-w64 cross build, see cmake/toolchains/). win32/ is not
 # built: the targets `win32` and `win32_windows` stand for the system's own libraries, so
-# the layers above link the real Win32 API under the names they use on Linux. Layers whose
-# third-party libraries have no Windows build here are left out, named in one message.
+# the layers above link the real Win32 API under the names they use on Linux. A layer is
+# built when the Windows builds of its third-party libraries are found; what is built and
+# what is left out is named in one message.
 
 add_library(win32 INTERFACE)
 target_include_directories(win32 INTERFACE ${PROJECT_SOURCE_DIR}/win32/include)
@@ -10,39 +11,66 @@ target_link_libraries(win32 INTERFACE advapi32 shell32 ole32 uuid)
 add_library(win32_windows INTERFACE)
 target_link_libraries(win32_windows INTERFACE win32 user32 gdi32)
 
-# pkg-config names of what each left-out part needs; the toolchain points pkg-config at
-# the mingw tree only.
-set(third_party_packages libcurl openssl minizip zlib libdeflate pugixml cairo pangocairo gdk-pixbuf-2.0 fontconfig)
-set(missing_packages "")
-foreach(package ${third_party_packages})
-  pkg_check_modules(windows_${package} QUIET ${package})
-  if(NOT windows_${package}_FOUND)
-    list(APPEND missing_packages ${package})
-  endif()
-endforeach()
+# pkg-config names of what each layer needs (the toolchain points pkg-config at the mingw
+# tree only). The engine also needs zip/.
+set(zip_packages minizip zlib libdeflate)
+set(engine_packages libcurl openssl)
 
-if(missing_packages)
-  list(JOIN missing_packages ", " missing_text)
-  message(NOTICE
-    "Windows configuration: no Windows build of ${missing_text} was found. Built: the "
-    "`product`, `fixed_wait` and `install_status` libraries, system/, the wizard's core, the resources "
-    "(windres), tools/windows_smoke and the differential tests of the files and registry parts and of system/. "
-    "Left out: zip/, the engine, toolkit/, the wizard and ovelstra_setup, the other tools, the rest of tests/ and bench/.")
-  set(OVELSTRA_THIRD_PARTY_FOR_WINDOWS OFF)
-else()
-  set(OVELSTRA_THIRD_PARTY_FOR_WINDOWS ON)
+# ovelstra_windows_missing(<variable> <package>...): the packages without a Windows build.
+function(ovelstra_windows_missing variable)
+  set(missing "")
+  foreach(package ${ARGN})
+    pkg_check_modules(windows_${package} QUIET ${package})
+    if(NOT windows_${package}_FOUND)
+      list(APPEND missing ${package})
+    endif()
+  endforeach()
+  set(${variable} ${missing} PARENT_SCOPE)
+endfunction()
+
+ovelstra_windows_missing(zip_missing ${zip_packages})
+ovelstra_windows_missing(engine_missing ${engine_packages})
+if(NOT zip_missing)
+  set(OVELSTRA_WINDOWS_ZIP ON)
+endif()
+if(NOT zip_missing AND NOT engine_missing)
+  set(OVELSTRA_WINDOWS_ENGINE ON)
 endif()
 
-if(OVELSTRA_THIRD_PARTY_FOR_WINDOWS)
-  set(windows_layers zip engine system toolkit skin ui)
+set(built "the `product`, `fixed_wait` and `install_status` libraries")
+set(left_out "")
+if(OVELSTRA_WINDOWS_ZIP)
+  string(APPEND built ", zip/")
 else()
-  set(windows_layers engine system skin ui)
+  list(JOIN zip_missing ", " missing_text)
+  list(APPEND left_out "zip/ (no Windows build of ${missing_text})")
+endif()
+if(OVELSTRA_WINDOWS_ENGINE)
+  string(APPEND built ", the engine")
+elseif(engine_missing)
+  list(JOIN engine_missing ", " missing_text)
+  list(APPEND left_out "the engine (no Windows build of ${missing_text})")
+else()
+  list(APPEND left_out "the engine (it needs zip/)")
+endif()
+list(APPEND left_out "toolkit/, the wizard and ovelstra_setup (their Windows painter is another step)"
+  "the other tools" "the stand-in-only tests" "bench/")
+list(JOIN left_out "; " left_out_text)
+message(NOTICE
+  "Windows configuration (${OVELSTRA_FLAVOUR} flavour). Built: ${built}, system/, the wizard's core, the "
+  "resources (windres), tools/windows_smoke, the demo product (its signed archive in the local flavour) and, under GoogleTest for Windows, the tests of what is built. "
+  "Left out: ${left_out_text}.")
+
+set(windows_layers engine system skin ui)
+if(OVELSTRA_WINDOWS_ZIP)
+  list(PREPEND windows_layers zip)
 endif()
 foreach(layer ${windows_layers})
   add_subdirectory(${layer})
 endforeach()
 include(${CMAKE_CURRENT_LIST_DIR}/WineTests.cmake)
 add_subdirectory(tools/windows_smoke)
-add_subdirectory(tests/win32/files_differential)
-add_subdirectory(tests/win32/registry_differential)
-add_subdirectory(tests/system/differential)
+add_subdirectory(tools/demo_product)
+if(BUILD_TESTING)
+  add_subdirectory(tests)
+endif()

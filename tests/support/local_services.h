@@ -1,13 +1,12 @@
-// The local maker services (tools/local_services) as a child process of a test:
-// started with a behaviour, serving a folder of files, recording every request.
+// The local maker services (tools/local_services) for a test: started with a behaviour,
+// serving a folder of files, recording every request. On Linux each object starts its own
+// services as a child process; a Windows test cannot, so there the object takes over the
+// ones that the test tree's fixture started on the host, through their run folder.
 #pragma once
 
-#include <sys/types.h>
-
+#include <memory>
 #include <string>
 #include <vector>
-
-#include "support/temp_prefix.h"
 
 namespace testing_support {
 
@@ -43,9 +42,12 @@ class LocalServices {
   static std::string TrustDirectory();
 
  private:
-  TempDirectory work_;
+  // The platform's hold on the services: on Linux their process and folder.
+  struct Running;
+  std::unique_ptr<Running> running_;
+  // Where the behaviour file and the request log are.
+  std::string work_;
   std::string filesDirectory_;
-  pid_t pid_ = -1;
   bool ready_ = false;
 };
 

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "support/temp_directory.h"
+
 namespace testing_support {
 
 class TempPrefix {
@@ -13,28 +15,14 @@ class TempPrefix {
   TempPrefix& operator=(const TempPrefix&) = delete;
 
   // Host path of the prefix directory.
-  const std::string& directory() const { return directory_; }
+  const std::string& directory() const { return folder_.path(); }
   // Host path of a Windows path inside this prefix.
   std::string Host(const std::string& windowsPath) const;
 
  private:
-  std::string directory_;
+  TempDirectory folder_;
   std::string previous_;
   bool hadPrevious_ = false;
-};
-
-// A fresh, empty temporary directory, removed with everything in it when destroyed.
-class TempDirectory {
- public:
-  TempDirectory();
-  ~TempDirectory();
-  TempDirectory(const TempDirectory&) = delete;
-  TempDirectory& operator=(const TempDirectory&) = delete;
-
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
 };
 
 }  // namespace testing_support

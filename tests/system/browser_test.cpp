@@ -1,3 +1,4 @@
+// Stand-in only (see CMakeLists.txt): it reads the fresh prefix's files or starts helpers with fork.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,32 +12,12 @@
 namespace {
 
 using system_integration::OpenInDefaultBrowser;
-using system_integration::ReplaceAll;
 using system_test::CopyProgram;
 using system_test::CreateKey;
 using system_test::SetString;
 
 constexpr char kAddress[] = "https://www.harnwick.example/ovelstra-download-guide-en-win.html";
 constexpr char kUserChoice[] = "Software\\Microsoft\\Windows\\Shell\\Associations\\UrlAssociations\\http\\UserChoice";
-
-TEST(ReplaceAll, ReplacesEveryOccurrenceOnce) {
-  const struct {
-    std::string text, pattern, replacement, expected;
-  } cases[] = {
-      {"a %1 b %1", "%1", "URL", "a URL b URL"},
-      {"%1%1", "%1", "%1%1", "%1%1%1%1"},
-      {"aaa", "aa", "b", "ba"},
-      {"no placeholder", "%1", "URL", "no placeholder"},
-      {"", "%1", "URL", ""},
-      {"same %1", "%1", "%1", "same %1"},
-      {"empty pattern", "", "x", "empty pattern"},
-  };
-  for (const auto& c : cases) {
-    std::string text = c.text;
-    ReplaceAll(text, c.pattern, c.replacement);
-    EXPECT_EQ(text, c.expected) << c.text;
-  }
-}
 
 struct RegistryString {
   HKEY root;

@@ -1,3 +1,4 @@
+// Stand-in only (see CMakeLists.txt): it reads the fresh prefix's files or starts helpers with fork.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -23,6 +23,10 @@ request's file name, and a moment later the excess text on the same
 connection; requests under location get the file), silent (no answer until the
 client gives up, at most 30 s), refused (nothing listens; read at start only).
 
+With --foreign, one more HTTPS endpoint answers as the report service does, with
+the certificate given by --foreign-cert and --foreign-key: one from an authority
+that the machine may trust but the installer does not carry.
+
 Hostile mirrors, each holding the connection until the client hangs up, at most
 limit seconds (default 90): headers_then_silent (the file's headers, then no
 body), trickle (the file announced, then burst bytes, default 1, every byte_delay
@@ -54,7 +58,9 @@ DEFAULTS = {
     "mirror1": {"mode": "file"},
     "mirror2": {"mode": "file"},
     "mirror3": {"mode": "file"},
+    "foreign": {"mode": "answer", "body": '{"code":0,"msg":"ok"}'},
 }
+TLS_ENDPOINTS = ("report", "foreign")
 GUIDE_PATH = "/ovelstra-download-guide-en-win.html"
 GUIDE_PAGE = b"<html><body><h1>Ovelstra download guide</h1></body></html>\n"
 NOT_FOUND_PAGE = b"<html><head><title>404 Not Found</title></head><body><h1>Not Found</h1></body></html>\n"
@@ -88,7 +94,7 @@ class Services:
             log.write(line)
 
 
-def make_handler(services, endpoint, is_report):
+def make_handler(services, endpoint, serves_guide):
     class Handler(BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
         server_version = "HarnwickLocal/1.0"
@@ -108,7 +114,7 @@ def make_handler(services, endpoint, is_report):
 
         def serve(self, body):
             services.record(endpoint, self.command, self.path, self.headers, body)
-            if is_report and self.command == "GET" and self.path == GUIDE_PATH:
+            if serves_guide and self.command == "GET" and self.path == GUIDE_PATH:
                 return self.send_body(200, GUIDE_PAGE, "text/html")
             behaviour = services.behaviour(endpoint)
             getattr(self, "mode_" + behaviour["mode"])(behaviour)
@@ -316,12 +322,21 @@ def bind(host, port, handler, family, tls, patience):
             time.sleep(0.1)
 
 
+def server_tls(cert, key):
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(cert, key)
+    return context
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     for name in ("version", "report", "mirror1", "mirror2", "mirror3"):
         parser.add_argument("--" + name, required=True, help="host:port of the endpoint")
     parser.add_argument("--cert", required=True)
     parser.add_argument("--key", required=True)
+    parser.add_argument("--foreign", help="host:port of the HTTPS endpoint with the foreign certificate")
+    parser.add_argument("--foreign-cert")
+    parser.add_argument("--foreign-key")
     parser.add_argument("--files", required=True, help="folder the mirrors serve")
     parser.add_argument("--behaviour", required=True)
     parser.add_argument("--log", required=True)
@@ -331,16 +346,17 @@ def main():
     arguments = parser.parse_args()
 
     services = Services(arguments)
-    tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    tls.load_cert_chain(arguments.cert, arguments.key)
+    tls = {"report": server_tls(arguments.cert, arguments.key)}
+    if arguments.foreign:
+        tls["foreign"] = server_tls(arguments.foreign_cert, arguments.foreign_key)
     servers = []
     for endpoint in DEFAULTS:
-        if services.behaviour(endpoint)["mode"] == "refused":
+        if not getattr(arguments, endpoint) or services.behaviour(endpoint)["mode"] == "refused":
             continue
-        handler = make_handler(services, endpoint, endpoint == "report")
-        for host, port, family in listen_addresses(getattr(arguments, endpoint), 443 if endpoint == "report" else 80):
+        handler = make_handler(services, endpoint, endpoint in TLS_ENDPOINTS)
+        for host, port, family in listen_addresses(getattr(arguments, endpoint), 443 if endpoint in tls else 80):
             try:
-                server = bind(host, port, handler, family, tls if endpoint == "report" else None, arguments.bind_wait)
+                server = bind(host, port, handler, family, tls.get(endpoint), arguments.bind_wait)
             except OSError as error:
                 if family == socket.AF_INET6:
                     continue
