@@ -1,14 +1,18 @@
 #include "minisign.h"
 
-#include <openssl/evp.h>
+#include <gcrypt.h>
 
 #include <algorithm>
 #include <array>
 #include <functional>
 #include <future>
+#include <limits>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
+#include "base64.h"
+#include "crypto_library.h"
 #include "run_cancellation.h"
 
 namespace engine::minisign {
@@ -18,24 +22,22 @@ constexpr std::string_view kUntrustedPrefix = "untrusted comment: ";
 constexpr std::string_view kTrustedPrefix = "trusted comment: ";
 constexpr std::size_t kReadChunk = 1u << 20;
 
-struct PkeyFree {
-  void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+struct SexpRelease {
+  void operator()(gcry_sexp_t sexp) const { gcry_sexp_release(sexp); }
 };
-struct MdContextFree {
-  void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
-};
+using Sexp = std::unique_ptr<std::remove_pointer_t<gcry_sexp_t>, SexpRelease>;
 
-// Strict base64: whole quads, valid characters, padding only at the end.
-std::optional<std::vector<std::uint8_t>> DecodeBase64(std::string_view text) {
-  if (text.empty() || text.size() % 4 != 0 || text.size() > 4096) return std::nullopt;
-  const std::size_t padding = text.ends_with("==") ? 2 : text.ends_with("=") ? 1 : 0;
-  if (text.substr(0, text.size() - padding).find('=') != std::string_view::npos) return std::nullopt;
-  std::vector<std::uint8_t> bytes(text.size() / 4 * 3);
-  const int length = EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(text.data()),
-                                     static_cast<int>(text.size()));
-  if (length < 0) return std::nullopt;
-  bytes.resize(static_cast<std::size_t>(length) - padding);
-  return bytes;
+struct HashClose {
+  void operator()(gcry_md_hd_t hash) const { gcry_md_close(hash); }
+};
+using Hash = std::unique_ptr<std::remove_pointer_t<gcry_md_hd_t>, HashClose>;
+
+// The S-expression of `format` and its arguments; empty when it could not be built.
+template <typename... Arguments>
+Sexp BuildSexp(const char* format, Arguments... arguments) {
+  gcry_sexp_t sexp = nullptr;
+  if (gcry_sexp_build(&sexp, nullptr, format, arguments...) != 0) return nullptr;
+  return Sexp(sexp);
 }
 
 // The text's lines without their line ends ("\n" or "\r\n").
@@ -52,15 +54,16 @@ std::vector<std::string_view> Lines(std::string_view text) {
   return lines;
 }
 
+// Ed25519 (pure, no prehash of its own) of `message`, as minisign signs it.
 bool VerifyEd25519(const PublicKey& key, const std::uint8_t* signature, const std::uint8_t* message,
                    std::size_t size) {
-  std::unique_ptr<EVP_PKEY, PkeyFree> pkey(
-      EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, key.key.data(), key.key.size()));
-  std::unique_ptr<EVP_MD_CTX, MdContextFree> context(EVP_MD_CTX_new());
-  if (!pkey || !context || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, pkey.get()) != 1) {
-    return false;
-  }
-  return EVP_DigestVerify(context.get(), signature, 64, message, size) == 1;
+  if (!EnsureCryptoLibraryReady() || size > std::numeric_limits<int>::max()) return false;
+  const Sexp publicKey = BuildSexp("(public-key (ecc (curve Ed25519) (flags eddsa) (q %b)))",
+                                   static_cast<int>(key.key.size()), key.key.data());
+  const Sexp signatureValue = BuildSexp("(sig-val (eddsa (r %b) (s %b)))", 32, signature, 32, signature + 32);
+  const Sexp data = BuildSexp("(data (flags eddsa) (hash-algo sha512) (value %b))", static_cast<int>(size), message);
+  return publicKey && signatureValue && data &&
+         gcry_pk_verify(signatureValue.get(), data.get(), publicKey.get()) == 0;
 }
 
 // Calls `consume` with the data's bytes in order; false when reading failed. The next
@@ -86,16 +89,18 @@ bool ReadAll(zip::Source& data, const Consumer& consume) {
 }
 
 std::optional<std::vector<std::uint8_t>> Blake2b512(zip::Source& data) {
-  std::unique_ptr<EVP_MD_CTX, MdContextFree> context(EVP_MD_CTX_new());
-  if (!context || EVP_DigestInit_ex(context.get(), EVP_blake2b512(), nullptr) != 1) return std::nullopt;
+  gcry_md_hd_t opened = nullptr;
+  if (!EnsureCryptoLibraryReady() || gcry_md_open(&opened, GCRY_MD_BLAKE2B_512, 0) != 0) return std::nullopt;
+  const Hash hash(opened);
   const bool read = ReadAll(data, [&](const std::uint8_t* bytes, std::size_t size) {
-    return !RunCancelled() && EVP_DigestUpdate(context.get(), bytes, size) == 1;
+    if (RunCancelled()) return false;
+    gcry_md_write(hash.get(), bytes, size);
+    return true;
   });
-  std::vector<std::uint8_t> digest(EVP_MAX_MD_SIZE);
-  unsigned int length = 0;
-  if (!read || EVP_DigestFinal_ex(context.get(), digest.data(), &length) != 1) return std::nullopt;
-  digest.resize(length);
-  return digest;
+  if (!read) return std::nullopt;
+  const std::uint8_t* digest = gcry_md_read(hash.get(), GCRY_MD_BLAKE2B_512);
+  if (digest == nullptr) return std::nullopt;
+  return std::vector<std::uint8_t>(digest, digest + gcry_md_get_algo_dlen(GCRY_MD_BLAKE2B_512));
 }
 
 }  // namespace

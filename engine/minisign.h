@@ -1,4 +1,4 @@
-// minisign public keys and signatures (Ed25519), verified with OpenSSL.
+// minisign public keys and signatures (Ed25519), verified with libgcrypt.
 #pragma once
 
 #include <array>

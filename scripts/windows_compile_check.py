@@ -8,7 +8,7 @@ headers lack, fails the check. There are no Windows builds of the third-party li
 their headers are taken from the host's Linux copies, through a private folder that holds only
 them (see THIRD_PARTY); winapi.h is reached through it too, without the stand-in's headers.
 
-Limits: the third-party headers keep their Linux configuration (GLib's type sizes, OpenSSL's
+Limits: the third-party headers keep their Linux configuration (GLib's type sizes, libcurl's
 build options), which is good enough for a syntax check only; POSIX names that mingw-w64 itself
 provides on Windows (`access`, `unlink`, winpthreads) pass, as they would build there.
 
@@ -30,10 +30,9 @@ MULTIARCH = "/usr/include/x86_64-linux-gnu"
 
 # Third-party headers as (name in the private folder, host path). Each is a library's own
 # header or folder; the folders that also hold glibc's headers (/usr/include and its multiarch
-# folder) are never searched. OpenSSL splits its headers between both, so its folder is merged.
+# folder) are never searched. libgcrypt is not among them: mingw-w64 has its own build.
 THIRD_PARTY = [
     ("curl", f"{MULTIARCH}/curl"),
-    ("openssl", ["/usr/include/openssl", f"{MULTIARCH}/openssl"]),
     ("minizip", "/usr/include/minizip"),
     ("zlib.h", "/usr/include/zlib.h"),
     ("zconf.h", "/usr/include/zconf.h"),
@@ -72,14 +71,7 @@ def make_private_includes(folder):
     (folder / "win32/accessible_tree.h").symlink_to(ROOT / "win32/include/win32/accessible_tree.h")
     (folder / "glibconfig.h").write_text(GLIBCONFIG_FOR_WINDOWS)
     for name, target in THIRD_PARTY:
-        if isinstance(target, list):
-            merged = folder / name
-            merged.mkdir()
-            for part in target:
-                for header in pathlib.Path(part).iterdir():
-                    (merged / header.name).symlink_to(header)
-        else:
-            (folder / name).symlink_to(target)
+        (folder / name).symlink_to(target)
 
 
 def checked_sources():

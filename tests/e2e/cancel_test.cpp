@@ -28,7 +28,7 @@ TEST_F(CancelTest, SystemCloseDuringASlowDownloadAsksAndYesCancelsTheRunAndEndsT
   services_->SetBehaviour(ServicesBehaviour({{"mirror1", kTrickleAboveStallRate},
                                              {"mirror2", kTrickleAboveStallRate},
                                              {"mirror3", kTrickleAboveStallRate}}));
-  StartWizard();
+  ASSERT_NO_FATAL_FAILURE(StartWizard());
   Click(wizard(), kConfigurationPage, "btn_install");
   ASSERT_TRUE(WaitUntil([&] { return !RequestsTo("mirror1").empty(); }, 20s)) << "the download did not start";
 

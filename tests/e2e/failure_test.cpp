@@ -45,7 +45,7 @@ class FailureTest : public WizardTest {
 TEST_F(FailureTest, AllMirrorsBreakingOffShowDownloadErrorKeepTheProgressAndOpenTheGuideOnce) {
   const std::string reset = "{\"mode\": \"reset\"}";
   services_->SetBehaviour(ServicesBehaviour({{"mirror1", reset}, {"mirror2", reset}, {"mirror3", reset}}));
-  StartWizard();
+  ASSERT_NO_FATAL_FAILURE(StartWizard());
   Click(wizard(), kConfigurationPage, "btn_install");
   ExpectDownloadErrorAndGuide();
 
@@ -87,7 +87,7 @@ TEST_F(FailureTest, AnAlteredArchiveIsRefusedBeforeTheProductDirectoryIsTouched)
   std::filesystem::create_directories(Host(kProductDirectory));
   std::ofstream(userFile) << "the user's own notes\n";
 
-  StartWizard();
+  ASSERT_NO_FATAL_FAILURE(StartWizard());
   Click(wizard(), kConfigurationPage, "btn_install");
   ExpectDownloadErrorAndGuide();
 

@@ -51,18 +51,21 @@ class InstallTest : public WizardTest {
 
 TEST_F(InstallTest, InstallsShowsEveryPageStartsTheProductAndTheUninstallerTakesItAway) {
   services_->SetBehaviour(SlowServices());
-  StartWizard();
+  ASSERT_NO_FATAL_FAILURE(StartWizard());
   const std::optional<Area> start = GeometryOf(wizard());
   ASSERT_TRUE(start);
   EXPECT_EQ(start->Width(), 656);
   EXPECT_EQ(start->Height(), 415);
   EXPECT_TRUE(WaitUntilShown("configuration", kConfigurationPage, {"btn_install"}));
 
+  // Each of these shows for the few seconds a service takes to answer.
+  const std::optional<ExpectedLook> startText =
+      PrepareLook("progress-start", kProgressPage, {"progress_tip"}, {{"progress_tip", kStartText}});
+  const std::optional<ExpectedLook> versionQuery = PrepareLook(
+      "progress-2", kProgressPage, {"slr_progress", "progress_tip"}, {{"progress_tip", "2%"}}, {{"slr_progress", 2}});
   Click(wizard(), kConfigurationPage, "btn_install");
-  EXPECT_TRUE(WaitUntilShown("progress-start", kProgressPage, {"progress_tip"}, {{"progress_tip", kStartText}}))
-      << "the progress page with the start text";
-  EXPECT_TRUE(WaitUntilShown("progress-2", kProgressPage, {"slr_progress", "progress_tip"}, {{"progress_tip", "2%"}},
-                             {{"slr_progress", 2}}));
+  EXPECT_TRUE(WaitUntilShown(startText)) << "the progress page with the start text";
+  EXPECT_TRUE(WaitUntilShown(versionQuery)) << "the progress page while the version is asked";
   ASSERT_TRUE(WaitForHeight(wizard(), 339, 30s)) << "the finish page";
   const std::optional<Area> finish = GeometryOf(wizard());
   EXPECT_EQ(finish->left, start->left);
@@ -125,7 +128,7 @@ TEST_F(InstallTest, InstallsShowsEveryPageStartsTheProductAndTheUninstallerTakes
 // minimised during the install comes back by itself on the finish page.
 TEST_F(InstallTest, InstallFromTheOpenPathAreaAndRestoreAfterMinimising) {
   services_->SetBehaviour(SlowServices());
-  StartWizard();
+  ASSERT_NO_FATAL_FAILURE(StartWizard());
   Click(wizard(), kConfigurationPage, "btn_show_more");
   ASSERT_TRUE(WaitForHeight(wizard(), 475));
   EXPECT_TRUE(WaitUntilShown("path-area", kPathAreaShown, {"btn_select_dir"}));

@@ -51,7 +51,7 @@ TEST_F(SmallWindowsTest, EveryRefusedDirectoryShowsTheOnePathWarning) {
   ImmutableFolder locked(Host("C:\\locked"));
   ImmutableFolder sealedProduct(Host("C:\\sealed\\Ovelstra"));
   ASSERT_TRUE(locked.sealed() && sealedProduct.sealed()) << "chattr +i is needed to refuse root a folder";
-  StartWizard();
+  ASSERT_NO_FATAL_FAILURE(StartWizard());
   Click(wizard(), kConfigurationPage, "btn_show_more");
   ASSERT_TRUE(WaitForHeight(wizard(), 475));
 
@@ -85,7 +85,7 @@ TEST_F(SmallWindowsTest, EveryRefusedDirectoryShowsTheOnePathWarning) {
 }
 
 TEST_F(SmallWindowsTest, ExitConfirmationCancelAndCrossKeepTheWizardAndYesEndsIt) {
-  StartWizard();
+  ASSERT_NO_FATAL_FAILURE(StartWizard());
   std::string confirmation;
   for (const char* answer : {"btn_cancel", "btn_close"}) {
     SCOPED_TRACE(answer);
@@ -114,7 +114,7 @@ TEST_F(SmallWindowsTest, ExitConfirmationCancelAndCrossKeepTheWizardAndYesEndsIt
 }
 
 TEST_F(SmallWindowsTest, EscapeChangesNothingAndTheLicenceComesBackAsItWasLeft) {
-  StartWizard();
+  ASSERT_NO_FATAL_FAILURE(StartWizard());
   PressKey(wizard(), "Escape");
   std::this_thread::sleep_for(300ms);
   EXPECT_TRUE(installer_->Running()) << "Escape closed the wizard";

@@ -1,6 +1,8 @@
 #include "wizard_fixture.h"
 
+#include <deque>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "product/product_constants.h"
@@ -22,6 +24,18 @@ void CopyDemoArchive(const std::string& folder) {
     std::filesystem::copy_file(std::string(E2E_DEMO_ARCHIVE) + suffix, folder + "/ovelstra.zip" + suffix,
                                std::filesystem::copy_options::overwrite_existing);
   }
+}
+
+std::string LastLines(const std::string& path, std::size_t count) {
+  std::ifstream file(path);
+  std::deque<std::string> lines;
+  for (std::string line; std::getline(file, line);) {
+    lines.push_back(line);
+    if (lines.size() > count) lines.pop_front();
+  }
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
 }
 
 }  // namespace
@@ -81,11 +95,18 @@ void WizardTest::RegisterBrowserRecorder() {
   RegCloseKey(key);
 }
 
+std::string WizardTest::InstallerState() {
+  const std::optional<int> exitCode = installer_->WaitForExit(0s);
+  return (exitCode ? "the installer ended with " + std::to_string(*exitCode) : std::string("the installer still runs")) +
+         "; windows on the display:\n" + RunCommand({"xdotool", "search", "--onlyvisible", "--name", ".", "getwindowname", "%@"}).output +
+         "the installer's last output:\n" + LastLines(pictures_ + "/installer.log", 20);
+}
+
 void WizardTest::StartWizard() {
   installer_ = std::make_unique<ChildProcess>(std::vector<std::string>{OVELSTRA_SETUP_EXE}, pictures_ + "/installer.log");
   ASSERT_NE(installer_->pid(), 0);
-  std::optional<std::string> window = WaitForWindow(kWizardTitle);
-  ASSERT_TRUE(window) << "the wizard window did not appear";
+  std::optional<std::string> window = WaitForWindow(kWizardTitle, 30s);
+  ASSERT_TRUE(window) << "the wizard window did not appear; " << InstallerState();
   wizard_ = *window;
   // Clicks count only once the wizard has painted its first page.
   ASSERT_TRUE(WaitUntilShown("started", kConfigurationPage, {"btn_install"})) << "the first page was not painted";
@@ -134,27 +155,50 @@ std::optional<ScreenImage> WizardTest::Screenshot(const std::string& name, const
   return ScreenImage::Load(path);
 }
 
-std::optional<ScreenImage> WizardTest::Reference(const std::string& name, const WindowLayout& layout, int width,
-                                                 int height,
-                                                 const std::vector<std::pair<std::string, std::string>>& texts,
-                                                 const std::vector<std::pair<std::string, int>>& progress) {
+std::optional<ExpectedLook> WizardTest::PrepareLook(const std::string& name, const WindowLayout& layout,
+                                                    const std::vector<std::string>& controls,
+                                                    const std::vector<std::pair<std::string, std::string>>& texts,
+                                                    const std::vector<std::pair<std::string, int>>& progress) {
+  const std::optional<Area> geometry = GeometryOf(wizard_);
+  if (!geometry) return std::nullopt;
   const std::string path = pictures_ + "/reference-" + name + ".png";
-  std::vector<std::string> arguments = ProbeArguments(layout, width, height);
+  std::vector<std::string> arguments = ProbeArguments(layout, geometry->Width(), geometry->Height());
   for (const auto& [control, text] : texts) arguments.insert(arguments.end(), {"--text", control, text});
   for (const auto& [control, value] : progress) {
     arguments.insert(arguments.end(), {"--progress", control, std::to_string(value)});
   }
   arguments.insert(arguments.end(), {"--png", path});
-  if (RunCommand(arguments).exitCode != 0) return std::nullopt;
-  return ScreenImage::Load(path);
+  arguments.insert(arguments.end(), controls.begin(), controls.end());
+  const CommandResult probe = RunCommand(arguments);
+  if (probe.exitCode != 0) return std::nullopt;
+  std::optional<ScreenImage> reference = ScreenImage::Load(path);
+  if (!reference) return std::nullopt;
+  ExpectedLook look{name, *reference, {}};
+  std::istringstream answer(probe.output);
+  std::string control;
+  for (Area area; answer >> control >> area.left >> area.top >> area.right >> area.bottom;) {
+    look.controls.push_back(area);
+  }
+  if (look.controls.size() != controls.size()) return std::nullopt;
+  return look;
 }
 
-bool WizardTest::ShowsAsReference(const ScreenImage& screen, const ScreenImage& reference, const WindowLayout& layout,
-                                  const std::string& control) {
-  const std::optional<Area> geometry = GeometryOf(wizard_);
-  const std::optional<Area> onScreen = ControlArea(wizard_, layout, control);
-  if (!geometry || !onScreen) return false;
-  return screen.SameAs(reference, *onScreen, -geometry->left, -geometry->top);
+bool WizardTest::WaitUntilShown(const std::optional<ExpectedLook>& look, std::chrono::milliseconds timeout) {
+  if (!look) return false;
+  MoveTo(0, 0);
+  return WaitUntil(
+      [&] {
+        const std::optional<Area> geometry = GeometryOf(wizard_);
+        const std::optional<ScreenImage> screen = Screenshot(look->name);
+        if (!geometry || !screen) return false;
+        for (const Area& control : look->controls) {
+          const Area onScreen{geometry->left + control.left, geometry->top + control.top,
+                              geometry->left + control.right, geometry->top + control.bottom};
+          if (!screen->SameAs(look->reference, onScreen, -geometry->left, -geometry->top)) return false;
+        }
+        return true;
+      },
+      timeout);
 }
 
 bool WizardTest::WaitUntilShown(const std::string& name, const WindowLayout& layout,
@@ -162,22 +206,7 @@ bool WizardTest::WaitUntilShown(const std::string& name, const WindowLayout& lay
                                 const std::vector<std::pair<std::string, std::string>>& texts,
                                 const std::vector<std::pair<std::string, int>>& progress,
                                 std::chrono::milliseconds timeout) {
-  MoveTo(0, 0);
-  const std::optional<Area> geometry = GeometryOf(wizard_);
-  if (!geometry) return false;
-  const std::optional<ScreenImage> reference =
-      Reference(name, layout, geometry->Width(), geometry->Height(), texts, progress);
-  if (!reference) return false;
-  return WaitUntil(
-      [&] {
-        const std::optional<ScreenImage> screen = Screenshot(name);
-        if (!screen) return false;
-        for (const std::string& control : controls) {
-          if (!ShowsAsReference(*screen, *reference, layout, control)) return false;
-        }
-        return true;
-      },
-      timeout);
+  return WaitUntilShown(PrepareLook(name, layout, controls, texts, progress), timeout);
 }
 
 std::vector<std::string> WizardTest::BrowserStarts() const { return ReadLines(work_.path() + "/browser.log"); }

@@ -51,6 +51,14 @@ std::string ServicesBehaviour(const std::vector<std::pair<std::string, std::stri
 std::string SlowAnswer(const std::string& body, double seconds);
 
 
+// Controls as they should look: the toolkit's painting of a layout and where each
+// control lies in it, in window coordinates.
+struct ExpectedLook {
+  std::string name;
+  ScreenImage reference;
+  std::vector<Area> controls;
+};
+
 class WizardTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -58,6 +66,8 @@ class WizardTest : public ::testing::Test {
 
   // Starts the installer and waits until its window (wizard()) shows the first page.
   void StartWizard();
+  // Whether the installer still runs, the display's windows and the installer's last output.
+  std::string InstallerState();
   const std::string& wizard() const { return wizard_; }
 
   // Screen area of `control` in `window`, laid out as `layout`.
@@ -69,19 +79,17 @@ class WizardTest : public ::testing::Test {
 
   // A screenshot of the screen, or of one window, kept in this test's folder of pictures, loaded.
   std::optional<ScreenImage> Screenshot(const std::string& name, const std::string& window = "root");
-  // The toolkit's off-screen painting of `layout` at width x height with the given
-  // texts and progress values, as the wizard should show it; kept as reference-<name>.png.
-  std::optional<ScreenImage> Reference(const std::string& name, const WindowLayout& layout, int width, int height,
-                                       const std::vector<std::pair<std::string, std::string>>& texts,
-                                       const std::vector<std::pair<std::string, int>>& progress);
-  // Whether the wizard's `control` on screen looks like the reference shows it.
-  bool ShowsAsReference(const ScreenImage& screen, const ScreenImage& reference, const WindowLayout& layout,
-                        const std::string& control);
-
-  // Waits until the wizard's `controls` all look, in one screenshot, as the toolkit
-  // paints them in `layout` at the wizard's present size with the given texts and
-  // progress values. The pointer is moved out of the way first, so that no control
-  // shows its hover look.
+  // How the wizard's `controls` should look in `layout` at the wizard's present size with
+  // the given texts and progress values, as the toolkit paints them off screen (kept as
+  // reference-<name>.png). Prepared ahead of a state that shows only briefly.
+  std::optional<ExpectedLook> PrepareLook(const std::string& name, const WindowLayout& layout,
+                                          const std::vector<std::string>& controls,
+                                          const std::vector<std::pair<std::string, std::string>>& texts = {},
+                                          const std::vector<std::pair<std::string, int>>& progress = {});
+  // Waits until the wizard looks as `look` says in one screenshot. The pointer is moved
+  // out of the way first, so that no control shows its hover look.
+  bool WaitUntilShown(const std::optional<ExpectedLook>& look, std::chrono::milliseconds timeout = 10s);
+  // Both at once.
   bool WaitUntilShown(const std::string& name, const WindowLayout& layout, const std::vector<std::string>& controls,
                       const std::vector<std::pair<std::string, std::string>>& texts = {},
                       const std::vector<std::pair<std::string, int>>& progress = {},

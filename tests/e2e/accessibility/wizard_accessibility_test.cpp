@@ -38,7 +38,7 @@ bool HeardFrom(const std::vector<Heard>& heard, const std::string& typePrefix, c
 class WizardAccessibility : public WizardTest {
  protected:
   void StartReadWizard() {
-    StartWizard();
+    ASSERT_NO_FATAL_FAILURE(StartWizard());
     ASSERT_TRUE(reader_.FindWindow(installer_->pid(), kWizardTitle)) << "AT-SPI does not show the wizard";
   }
 
