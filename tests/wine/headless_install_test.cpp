@@ -11,12 +11,14 @@
 #include "product/product_constants.h"
 #include "support/demo_archives.h"
 #include "support/local_services.h"
+#include "support/scoped_variable.h"
 #include "support/temp_directory.h"
 #include "winapi.h"
 
 namespace {
 
 using testing_support::LocalServices;
+using testing_support::ScopedVariable;
 using testing_support::TempDirectory;
 
 constexpr char kProductKey[] = "Software\\Ovelstra";
@@ -49,27 +51,6 @@ std::string RegistryText(const char* key, const char* name) {
   }
   return value;
 }
-
-// Sets an environment variable for the processes started while it lives, then puts the
-// old value back.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const std::string& value) : name_(name) {
-    char old[MAX_PATH] = "";
-    const DWORD length = GetEnvironmentVariableA(name, old, sizeof old);
-    hadOld_ = length > 0 && length < sizeof old;
-    old_ = old;
-    SetEnvironmentVariableA(name, value.c_str());
-  }
-  ~ScopedVariable() { SetEnvironmentVariableA(name_, hadOld_ ? old_.c_str() : nullptr); }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  const char* name_;
-  std::string old_;
-  bool hadOld_ = false;
-};
 
 std::string CommonDesktop() {
   char folder[MAX_PATH] = "";
