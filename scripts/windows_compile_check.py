@@ -34,7 +34,6 @@ MULTIARCH = "/usr/include/x86_64-linux-gnu"
 THIRD_PARTY = [
     ("curl", f"{MULTIARCH}/curl"),
     ("openssl", ["/usr/include/openssl", f"{MULTIARCH}/openssl"]),
-    ("minizip", "/usr/include/minizip"),
     ("zlib.h", "/usr/include/zlib.h"),
     ("zconf.h", "/usr/include/zconf.h"),
     ("libdeflate.h", "/usr/include/libdeflate.h"),
