@@ -63,6 +63,7 @@ ReadStatus ReadLocalHeader(Source& source, std::uint64_t sourceSize, std::uint64
   if (status != ReadStatus::kOk) return status;
   LocalHeader header = ParseFixedPart(fixedPart);
   if (!FixedPartAgrees(header, entry)) return ReadStatus::kCorrupt;
+  if (header.nameSize + header.extraSize > sourceSize - offset - kHeaderSize) return ReadStatus::kCorrupt;
   std::vector<std::uint8_t> nameAndExtra(header.nameSize + header.extraSize);
   status = ReadExactly(source, offset + kHeaderSize, nameAndExtra.data(), nameAndExtra.size());
   if (status != ReadStatus::kOk) return status;
