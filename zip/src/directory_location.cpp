@@ -38,7 +38,7 @@ std::optional<std::array<std::uint8_t, size>> ReadRecord(Source& source, std::ui
 // the comment may hold anything, so the search goes backwards from the end.
 std::optional<std::uint64_t> FindEndRecord(Source& source, std::uint64_t sourceSize) {
   if (sourceSize < kEndSize) return std::nullopt;
-  const std::size_t tailSize = static_cast<std::size_t>(std::min<std::uint64_t>(sourceSize, kEndSize + kLongestComment));
+  const auto tailSize = static_cast<std::size_t>(std::min<std::uint64_t>(sourceSize, kEndSize + kLongestComment));
   const std::uint64_t tailStart = sourceSize - tailSize;
   std::vector<std::uint8_t> tail(tailSize);
   if (ReadExactly(source, tailStart, tail.data(), tail.size()) != ReadStatus::kOk) return std::nullopt;

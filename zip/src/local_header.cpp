@@ -1,5 +1,6 @@
 #include "local_header.h"
 
+#include <algorithm>
 #include <array>
 
 #include "field_reader.h"
@@ -45,6 +46,11 @@ bool FixedPartAgrees(const LocalHeader& header, const Entry& entry) {
          header.nameSize == entry.name.size();
 }
 
+bool SameName(std::span<const std::uint8_t> localName, const std::string& name) {
+  return std::equal(localName.begin(), localName.end(), name.begin(), name.end(),
+                    [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); });
+}
+
 // The CRC and sizes are checked unless they follow the data in a descriptor.
 bool DeclaredContentAgrees(LocalHeader& header, std::span<const std::uint8_t> extraField, const Entry& entry) {
   if ((header.flags & kDataDescriptorFlag) != 0) return true;
@@ -69,9 +75,7 @@ ReadStatus ReadLocalHeader(Source& source, std::uint64_t sourceSize, std::uint64
   if (status != ReadStatus::kOk) return status;
   const std::span<const std::uint8_t> name = std::span(nameAndExtra).first(header.nameSize);
   const std::span<const std::uint8_t> extra = std::span(nameAndExtra).subspan(header.nameSize);
-  const bool nameAgrees = std::equal(name.begin(), name.end(), entry.name.begin(), entry.name.end(),
-                                     [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); });
-  if (!nameAgrees || !DeclaredContentAgrees(header, extra, entry)) return ReadStatus::kCorrupt;
+  if (!SameName(name, entry.name) || !DeclaredContentAgrees(header, extra, entry)) return ReadStatus::kCorrupt;
   dataOffset = offset + kHeaderSize + nameAndExtra.size();
   if (dataOffset > sourceSize || entry.compressedSize > sourceSize - dataOffset) return ReadStatus::kCorrupt;
   if (localExtraField != nullptr) localExtraField->assign(extra.begin(), extra.end());
