@@ -1,4 +1,4 @@
-// Reading a ZIP archive (stored and deflated entries) from memory or any Source.
+// Reading a ZIP archive (stored and deflated entries, ZIP64 included) from memory or any Source.
 //
 //   auto archive = zip::Archive::OpenMemory(data, size);
 //   if (archive) {
@@ -74,10 +74,10 @@ class Archive {
   ReadStatus ReadWholeEntry(std::size_t index, std::vector<std::uint8_t>& content,
                             std::vector<std::uint8_t>* localExtraField = nullptr);
   // Whether entry `index` could be read, as far as that shows without inflating: kOk when
-  // it is neither encrypted nor of another method, its local header agrees
-  // with the central directory (method, CRC and sizes unless a data descriptor follows,
-  // and the name byte for byte), a stored entry's two sizes are equal, and its stored data
-  // lies inside the archive. A read can still find the CRC or the deflate stream wrong.
+  // it is neither encrypted nor of another method, its local header agrees with the central
+  // directory (method, CRC and sizes unless a data descriptor follows, and the name byte for
+  // byte), a stored entry's two sizes are equal, and its stored data lies inside the archive.
+  // A read can still find the CRC or the deflate stream wrong.
   ReadStatus CheckEntry(std::size_t index);
 
  private:
