@@ -13,7 +13,7 @@ target_link_libraries(win32_windows INTERFACE win32 user32 gdi32)
 
 # pkg-config names of what each layer needs (the toolchain points pkg-config at the mingw
 # tree only). The engine also needs zip/.
-set(zip_packages minizip zlib libdeflate)
+set(zip_packages zlib)
 set(engine_packages libcurl libgcrypt)
 
 # ovelstra_windows_missing(<variable> <package>...): the packages without a Windows build.
@@ -54,7 +54,7 @@ else()
   list(APPEND left_out "the engine (it needs zip/)")
 endif()
 list(APPEND left_out "toolkit/, the wizard and ovelstra_setup (their Windows painter is another step)"
-  "the other tools" "the stand-in-only tests" "bench/")
+  "the other tools" "the tests that need the stand-in or the host's tools while they run" "bench/")
 list(JOIN left_out "; " left_out_text)
 message(NOTICE
   "Windows configuration (${OVELSTRA_FLAVOUR} flavour). Built: ${built}, system/, the wizard's core, the "

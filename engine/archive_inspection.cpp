@@ -114,7 +114,6 @@ std::string EntryFault(zip::ReadStatus status, const zip::Entry& entry, const st
     case zip::ReadStatus::kOk: return {};
     case zip::ReadStatus::kEncrypted: return Reason("encrypted entry", name);
     case zip::ReadStatus::kUnsupported:
-      if (entry.method == 0 || entry.method == 8) return Reason("zip64 sizes in", name);
       return Reason("unsupported method " + std::to_string(entry.method) + " in", name);
     case zip::ReadStatus::kSourceError: return Reason("unreadable entry", name);
     case zip::ReadStatus::kNoSuchEntry:

@@ -41,8 +41,8 @@ struct ArchiveInspection {
 // - two entries that Windows would put in one place (ASCII case and "/" or "\" aside), a file
 //   among them whose name another entry uses as a folder; a folder may be named twice;
 // - a full path, `productDirectory` + "\" + name, of MAX_PATH characters or more;
-// - an entry that zip::Archive::CheckEntry refuses (encrypted, another method, ZIP64 sizes,
-//   a local header that disagrees, a stored entry's sizes, data past the archive's end);
+// - an entry that zip::Archive::CheckEntry refuses (encrypted, another method, a local
+//   header that disagrees, a stored entry's sizes, data past the archive's end);
 // - an archive without the main executable as a file at the top.
 // What only inflating shows (CRC, a deflate stream ending early or late) is left to extraction.
 ArchiveInspection InspectArchive(zip::Archive& archive, const std::string& productDirectory,

@@ -10,7 +10,7 @@ instrument="-fsanitize=fuzzer-no-link,address"
 cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOVELSTRA_FUZZ=ON \
   -DCMAKE_C_FLAGS="$instrument" -DCMAKE_CXX_FLAGS="$instrument" >/dev/null
-targets="extract_between_fuzz minisign_fuzz extract_archive_fuzz"
+targets="extract_between_fuzz minisign_fuzz extract_archive_fuzz zip_archive_fuzz"
 for target in $targets; do
   cmake --build "$build" -j 2 --target "$target"
 done

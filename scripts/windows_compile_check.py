@@ -33,7 +33,6 @@ MULTIARCH = "/usr/include/x86_64-linux-gnu"
 # folder) are never searched. libgcrypt is not among them: mingw-w64 has its own build.
 THIRD_PARTY = [
     ("curl", f"{MULTIARCH}/curl"),
-    ("minizip", "/usr/include/minizip"),
     ("zlib.h", "/usr/include/zlib.h"),
     ("zconf.h", "/usr/include/zconf.h"),
     ("libdeflate.h", "/usr/include/libdeflate.h"),

@@ -3,7 +3,6 @@
 // the program's icon and manifest that are embedded next to it.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
-#include <minizip/unzip.h>
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -16,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "zip/archive.h"
+
 namespace {
 
 struct Entry {
@@ -27,7 +28,7 @@ struct Entry {
 
 struct Package {
   bool opened = false;
-  unsigned long comment_size = 0;
+  bool comment = true;
   std::map<std::string, Entry> entries;  // keyed by the lower-case name
 };
 
@@ -36,32 +37,34 @@ std::string lower(std::string text) {
   return text;
 }
 
-bool read_current(unzFile zip, Entry& entry) {
-  char name[512];
-  unz_file_info64 info{};
-  if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
-  entry.name = name;
-  entry.method = static_cast<int>(info.compression_method);
-  entry.flag = info.flag;
-  entry.bytes.resize(info.uncompressed_size);
-  if (unzOpenCurrentFile(zip) != UNZ_OK) return false;
-  const int read = unzReadCurrentFile(zip, entry.bytes.data(), static_cast<unsigned>(entry.bytes.size()));
-  return unzCloseCurrentFile(zip) == UNZ_OK && read == static_cast<int>(entry.bytes.size());
+std::string read_file(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Without a comment the end of central directory record is the file's last 22 bytes,
+// ending in a comment length of 0.
+bool has_comment(const std::string& bytes) {
+  return bytes.size() < 22 || bytes.compare(bytes.size() - 22, 4, "PK\x05\x06") != 0 ||
+         bytes.compare(bytes.size() - 2, 2, std::string(2, '\0')) != 0;
 }
 
 Package read_package(const char* path) {
   Package package;
-  unzFile zip = unzOpen64(path);
-  if (zip == nullptr) return package;
-  unz_global_info64 global{};
-  bool ok = unzGetGlobalInfo64(zip, &global) == UNZ_OK;
-  package.comment_size = global.size_comment;
-  for (int status = unzGoToFirstFile(zip); ok && status == UNZ_OK; status = unzGoToNextFile(zip)) {
-    Entry entry;
-    ok = read_current(zip, entry);
+  const std::string bytes = read_file(path);
+  auto archive = zip::Archive::OpenMemory(bytes.data(), bytes.size());
+  if (!archive) return package;
+  package.comment = has_comment(bytes);
+  bool ok = true;
+  for (std::size_t index = 0; ok && index < archive->EntryCount(); ++index) {
+    const zip::Entry& info = archive->EntryAt(index);
+    Entry entry{info.name, info.method, info.flags, {}};
+    std::vector<std::uint8_t> content;
+    ok = archive->ReadWholeEntry(index, content) == zip::ReadStatus::kOk;
+    entry.bytes.assign(content.begin(), content.end());
     package.entries[lower(entry.name)] = entry;
   }
-  package.opened = ok && unzClose(zip) == UNZ_OK;
+  package.opened = ok;
   return package;
 }
 
@@ -153,14 +156,14 @@ std::vector<StoredImage> every_image() {
 
 TEST(SkinPackage, IsOneFlatDeflatedArchiveOfExactlyTheNamedFiles) {
   ASSERT_TRUE(package().opened) << SKIN_PACKAGE;
-  EXPECT_EQ(package().comment_size, 0u);
+  EXPECT_FALSE(package().comment);
   std::set<std::string> expected;
   for (const Layout& layout : kLayouts) expected.insert(layout.name);
   for (const StoredImage& image : every_image()) expected.insert(image.name);
   std::set<std::string> stored;
   for (const auto& [key, entry] : package().entries) {
     stored.insert(entry.name);
-    EXPECT_EQ(entry.method, Z_DEFLATED) << entry.name;
+    EXPECT_EQ(entry.method, 8) << entry.name << " is not deflated";
     EXPECT_EQ(entry.flag & 1u, 0u) << entry.name << " is encrypted";
     EXPECT_EQ(entry.name.find_first_of("/\\"), std::string::npos) << entry.name;
     EXPECT_FALSE(entry.bytes.empty()) << entry.name;

@@ -66,9 +66,13 @@ TEST_F(ZipArchiveTest, DamagedDataIsRefused) {
 // than what their data holds. Python writes one archive per case, named after it.
 constexpr char kHandMadeArchives[] = R"(import struct, zlib
 def archive(method, stored, size, crc):
-  local = struct.pack('<IHHHHHIIIHH', 0x04034b50, 20, 0, method, 0, 0x21, crc, len(stored), size, 5, 0) + b'e.bin'
-  central = struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 20, 20, 0, method, 0, 0x21, crc, len(stored), size, 5,
-                        0, 0, 0, 0, 0, 0) + b'e.bin'
+  # A size past 32 bits goes into a ZIP64 field, in both headers.
+  extra = struct.pack('<HHQ', 1, 8, size) if size > 0xFFFFFFFF else b''
+  size = min(size, 0xFFFFFFFF)
+  local = struct.pack('<IHHHHHIIIHH', 0x04034b50, 45, 0, method, 0, 0x21, crc, len(stored), size, 5,
+                      len(extra)) + b'e.bin' + extra
+  central = struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 45, 45, 0, method, 0, 0x21, crc, len(stored), size, 5,
+                        len(extra), 0, 0, 0, 0, 0) + b'e.bin' + extra
   end = struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, 1, 1, len(central), len(local) + len(stored), 0)
   return local + stored + central + end
 def deflated(data):
@@ -83,6 +87,7 @@ cases = {
   'no data for declared content': (8, b'', 1, zlib.crc32(b'x')),
   'content past the declared size': (8, packed, 1000, zlib.crc32(content[:1000])),
   'content shorter than declared': (8, packed, len(content) + 1, zlib.crc32(content)),
+  'size no stream can reach': (8, packed, 1 << 50, zlib.crc32(content)),
   'crc mismatch': (8, packed, len(content), zlib.crc32(content) ^ 1),
   'stored with unequal sizes': (0, content, 1000, zlib.crc32(content[:1000])),
   'stream ends before the data': (8, packed + b'tail', len(content), zlib.crc32(content)),
@@ -107,6 +112,7 @@ TEST(ZipEntryDeclarationTest, EntriesWhoseDataBeliesTheirHeadersAreRefused) {
       {"no data for declared content", zip::ReadStatus::kCorrupt},
       {"content past the declared size", zip::ReadStatus::kCorrupt},
       {"content shorter than declared", zip::ReadStatus::kCorrupt},
+      {"size no stream can reach", zip::ReadStatus::kCorrupt},
       {"crc mismatch", zip::ReadStatus::kCorrupt},
       {"stored with unequal sizes", zip::ReadStatus::kCorrupt},
       {"stream ends before the data", zip::ReadStatus::kCorrupt},

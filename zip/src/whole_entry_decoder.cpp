@@ -1,17 +1,14 @@
 #include "whole_entry_decoder.h"
 
-#include <libdeflate.h>
 #include <zlib.h>
 
-#include <new>
-
 namespace zip {
+namespace {
 
-WholeEntryDecoder::WholeEntryDecoder() : decompressor_(libdeflate_alloc_decompressor()) {
-  if (decompressor_ == nullptr) throw std::bad_alloc();
-}
+// Deflate codes at most four 258-byte copies in one byte of its stream.
+constexpr std::uint64_t kLargestExpansion = 1032;
 
-WholeEntryDecoder::~WholeEntryDecoder() { libdeflate_free_decompressor(decompressor_); }
+}  // namespace
 
 ReadStatus WholeEntryDecoder::Decode(const Entry& entry, const std::vector<std::uint8_t>& stored,
                                      std::vector<std::uint8_t>& content) {
@@ -23,7 +20,7 @@ ReadStatus WholeEntryDecoder::Decode(const Entry& entry, const std::vector<std::
     content = stored;
     status = ReadStatus::kOk;
   }
-  if (status == ReadStatus::kOk && libdeflate_crc32(0, content.data(), content.size()) != entry.crc) {
+  if (status == ReadStatus::kOk && WholeInflater::Crc32(content) != entry.crc) {
     status = ReadStatus::kCorrupt;
   }
   if (status != ReadStatus::kOk) content.clear();
@@ -34,14 +31,11 @@ ReadStatus WholeEntryDecoder::Inflate(const Entry& entry, const std::vector<std:
                                       std::vector<std::uint8_t>& content) {
   // Some writers give an empty deflated entry no data at all rather than an empty stream.
   if (stored.empty()) return entry.uncompressedSize == 0 ? ReadStatus::kOk : ReadStatus::kCorrupt;
+  // A declared size no stream of this length can reach is refused before it is allocated.
+  if (entry.uncompressedSize / kLargestExpansion > stored.size()) return ReadStatus::kCorrupt;
   // Exactly the declared size: more content finds no room and is refused.
   content.resize(entry.uncompressedSize);
-  std::size_t storedUsed = 0, contentMade = 0;
-  const libdeflate_result result =
-      libdeflate_deflate_decompress_ex(decompressor_, stored.data(), stored.size(), content.data(), content.size(),
-                                       &storedUsed, &contentMade);
-  const bool whole = result == LIBDEFLATE_SUCCESS && storedUsed == stored.size() && contentMade == content.size();
-  return whole ? ReadStatus::kOk : ReadStatus::kCorrupt;
+  return inflater_.Inflate(stored, content) ? ReadStatus::kOk : ReadStatus::kCorrupt;
 }
 
 }  // namespace zip

@@ -338,23 +338,21 @@ TEST_F(ExtractArchiveTest, NeverWritesThroughALink) {
   EXPECT_EQ(ReadHostFile(Host("C:\\Apps\\Ovelstra\\link-entry")), "../../Outside/victim.txt");
 }
 
-// minizip 1.1 cannot see ZIP64 sizes on this platform: such an entry is either
-// extracted right or refused, never written wrong.
-TEST_F(ExtractArchiveTest, Zip64SizesGiveRightBytesOrAClearFailure) {
+// Sizes and offsets that Python writes in ZIP64 fields, with the ZIP64 end records.
+TEST_F(ExtractArchiveTest, ExtractsAnArchiveWithZip64Fields) {
   ASSERT_EQ(RunPython(Work(),
                       "zipfile.ZIP64_LIMIT = 8\n"
                       "with zipfile.ZipFile(" + Quoted(Host(kArchive)) + ", 'w', zipfile.ZIP_DEFLATED) as z:\n"
                       "  with z.open('big.bin', 'w', force_zip64=True) as f:\n"
-                      "    f.write(b'0123456789' * 1000)\n"),
+                      "    f.write(b'0123456789' * 1000)\n"
+                      "  z.writestr('after.txt', 'after')\n"),
             0);
   std::string errorText;
-  if (Extract(errorText)) {
-    std::string expected;
-    for (int i = 0; i < 1000; ++i) expected += "0123456789";
-    EXPECT_EQ(ReadHostFile(Host("C:\\Apps\\Ovelstra\\big.bin")), expected);
-  } else {
-    EXPECT_EQ(errorText, "TUnzipItem error code05");
-  }
+  ASSERT_TRUE(Extract(errorText)) << errorText;
+  std::string expected;
+  for (int i = 0; i < 1000; ++i) expected += "0123456789";
+  EXPECT_EQ(ReadHostFile(Host("C:\\Apps\\Ovelstra\\big.bin")), expected);
+  EXPECT_EQ(ReadHostFile(Host("C:\\Apps\\Ovelstra\\after.txt")), "after");
 }
 
 TEST_F(ExtractArchiveTest, ExtractsThroughAHandleTheCallerHolds) {

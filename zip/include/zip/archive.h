@@ -1,4 +1,4 @@
-// Reading a ZIP archive (stored and deflated entries) from memory or any Source.
+// Reading a ZIP archive (stored and deflated entries, ZIP64 included) from memory or any Source.
 //
 //   auto archive = zip::Archive::OpenMemory(data, size);
 //   if (archive) {
@@ -32,7 +32,7 @@ enum class ReadStatus {
   kOk,
   kNoSuchEntry,
   kEncrypted,         // flag bit 0: no password support
-  kUnsupported,       // a method other than stored/deflated, or ZIP64 sizes this reader cannot see
+  kUnsupported,       // a method other than stored/deflated
   kCorrupt,           // bad local header, inflate error, CRC or size mismatch, data past the archive's end
   kSourceError,       // the source could not be read
   kSinkRefused,       // the sink returned false
@@ -74,24 +74,23 @@ class Archive {
   ReadStatus ReadWholeEntry(std::size_t index, std::vector<std::uint8_t>& content,
                             std::vector<std::uint8_t>* localExtraField = nullptr);
   // Whether entry `index` could be read, as far as that shows without inflating: kOk when
-  // it is neither encrypted nor of another method or ZIP64 sizes, its local header agrees
-  // with the central directory (method, CRC and sizes unless a data descriptor follows,
-  // and the name byte for byte), a stored entry's two sizes are equal, and its stored data
-  // lies inside the archive. A read can still find the CRC or the deflate stream wrong.
+  // it is neither encrypted nor of another method, its local header agrees with the central
+  // directory (method, CRC and sizes unless a data descriptor follows, and the name byte for
+  // byte), a stored entry's two sizes are equal, and its stored data lies inside the archive.
+  // A read can still find the CRC or the deflate stream wrong.
   ReadStatus CheckEntry(std::size_t index);
 
  private:
-  Archive(std::unique_ptr<Source> source, void* handle);
+  explicit Archive(std::unique_ptr<Source> source);
   bool LoadDirectory();
   // Checks entry `index` can be read and finds where its stored data starts.
   ReadStatus LocateData(std::size_t index, std::uint64_t& dataOffset, std::vector<std::uint8_t>* localExtraField);
 
   std::unique_ptr<Source> source_;
-  std::uint64_t sourceSize_;  // as at opening, as minizip took it
-  void* handle_;  // minizip's unzFile
+  std::uint64_t sourceSize_;  // as at opening
+  std::uint64_t prefixSize_ = 0;  // bytes before the archive proper, which its offsets leave out
   std::vector<Entry> entries_;
-  // Each entry's place in the central directory (offset, number), for random access.
-  std::vector<std::pair<std::uint64_t, std::uint64_t>> positions_;
+  std::vector<std::uint64_t> localHeaderOffsets_;  // as stored, one per entry
   std::unique_ptr<WholeEntryDecoder> wholeDecoder_;  // made on the first whole read
 };
 
