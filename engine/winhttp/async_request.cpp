@@ -7,17 +7,9 @@
 
 namespace engine {
 
-namespace {
-
-// How long a closed request may take to be let go of before its state is left to WinHTTP.
-constexpr DWORD kCloseWaitMs = 5000;
-
-}  // namespace
-
 // Shared with WinHTTP's callback thread, which holds its own reference until the handle closes.
 struct AsyncRequest::State {
   HANDLE completed = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-  HANDLE closed = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   std::mutex mutex;
   Completion completion;
   std::atomic<HINTERNET> handle{nullptr};
@@ -27,10 +19,7 @@ struct AsyncRequest::State {
   std::wstring serverName;
   DWORD_PTR context = 0;  // what the callback gets: the callback thread's reference
 
-  ~State() {
-    CloseHandle(completed);
-    CloseHandle(closed);
-  }
+  ~State() { CloseHandle(completed); }
 
   // Whoever comes first, the owner or the trust check, closes the handle, once.
   void Close() {
@@ -77,15 +66,13 @@ void CALLBACK OnStatus(HINTERNET request, DWORD_PTR context, DWORD status, LPVOI
     case WINHTTP_CALLBACK_STATUS_SENDING_REQUEST: OnSendingRequest(request, state); break;
     case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
     case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE: state.Complete({status, 0, 0}); break;
-    case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE: state.Complete({status, *static_cast<DWORD*>(information), 0}); break;
+    case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE:
+    case WINHTTP_CALLBACK_STATUS_WRITE_COMPLETE: state.Complete({status, *static_cast<DWORD*>(information), 0}); break;
     case WINHTTP_CALLBACK_STATUS_READ_COMPLETE: state.Complete({status, length, 0}); break;
     case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR:
       state.Complete({status, 0, static_cast<WINHTTP_ASYNC_RESULT*>(information)->dwError});
       break;
-    case WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING:
-      SetEvent(state.closed);
-      delete holder;
-      break;
+    case WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING: delete holder; break;
     default: break;
   }
 }
@@ -115,12 +102,9 @@ AsyncRequest::AsyncRequest(HINTERNET connection, const std::wstring& verb, const
   state_->handle = request;
 }
 
-AsyncRequest::~AsyncRequest() {
-  // A request that was never made, or closed by the trust check, has nothing more to close.
-  const bool wasOpen = state_->handle.load() != nullptr;
-  state_->Close();
-  if (wasOpen || state_->certificateRefused) WaitForSingleObject(state_->closed, kCloseWaitMs);
-}
+// Not waiting for WinHTTP to let go: Wine lets go of a request whose read waits on a silent
+// server only when the server hangs up. The callback's own reference keeps the state alive.
+AsyncRequest::~AsyncRequest() { state_->Close(); }
 
 HINTERNET AsyncRequest::handle() const { return state_->handle; }
 

@@ -15,7 +15,7 @@ namespace engine {
 // What an operation started on the request came to.
 struct Completion {
   DWORD status = 0;  // WINHTTP_CALLBACK_STATUS_*: the operation's completion or REQUEST_ERROR
-  DWORD bytes = 0;   // bytes available (DATA_AVAILABLE) or read (READ_COMPLETE)
+  DWORD bytes = 0;   // bytes available (DATA_AVAILABLE), read (READ_COMPLETE) or written (WRITE_COMPLETE)
   DWORD error = 0;   // REQUEST_ERROR's error number
 };
 
@@ -24,7 +24,7 @@ class AsyncRequest {
   // An HTTPS request to `serverName` whose peer must chain to a carried CA when the build carries one.
   AsyncRequest(HINTERNET connection, const std::wstring& verb, const std::wstring& object, bool secure,
                const std::wstring& serverName);
-  // Closes the request and waits (a bounded while) until WinHTTP lets go of it.
+  // Closes the request; an operation still under way ends without the caller.
   ~AsyncRequest();
   AsyncRequest(const AsyncRequest&) = delete;
   AsyncRequest& operator=(const AsyncRequest&) = delete;

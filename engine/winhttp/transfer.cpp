@@ -163,6 +163,12 @@ HopEnd Ended(const TransferOutcome& outcome) {
   return end;
 }
 
+// A body longer than it announced is cut to the announced size, as libcurl cuts it.
+DWORD PieceLimit(const TransferProgress& progress) {
+  if (progress.announced == 0) return kReadPieceBytes;
+  return static_cast<DWORD>(std::min<std::uint64_t>(kReadPieceBytes, progress.announced - progress.received));
+}
+
 // The final answer's body, piece by piece as it has arrived.
 TransferOutcome ReadBody(AsyncRequest& request, Pacer& pacer, const TransferDescription& transfer, long status) {
   std::vector<char> buffer(kReadPieceBytes);
@@ -174,7 +180,7 @@ TransferOutcome ReadBody(AsyncRequest& request, Pacer& pacer, const TransferDesc
       return *stop;
     }
     if (completion.bytes == 0) break;
-    const DWORD wanted = std::min(completion.bytes, kReadPieceBytes);
+    const DWORD wanted = std::min(completion.bytes, PieceLimit(pacer.progress));
     if (Stop stop = Run(request, pacer, WINHTTP_CALLBACK_STATUS_READ_COMPLETE, completion,
                         [&] { return WinHttpReadData(request.handle(), buffer.data(), wanted, nullptr); })) {
       stop->httpStatus = status;
@@ -187,11 +193,27 @@ TransferOutcome ReadBody(AsyncRequest& request, Pacer& pacer, const TransferDesc
       stop->httpStatus = status;
       return *stop;
     }
+    if (pacer.progress.announced > 0 && pacer.progress.received == pacer.progress.announced) break;
   }
   if (pacer.progress.announced > 0 && pacer.progress.received < pacer.progress.announced) {
     return Failed(TransferResult::kPartialFile, 0, status);
   }
   return {TransferResult::kOk, status, 0};
+}
+
+// The body leaves only once the request went out to a peer that passed the trust check:
+// Wine sends a request's first bytes even when the check closed it.
+Stop SendBody(AsyncRequest& request, Pacer& pacer, const char* body, DWORD length) {
+  Completion completion;
+  for (DWORD sent = 0; sent < length; sent += completion.bytes) {
+    if (Stop stop = Run(request, pacer, WINHTTP_CALLBACK_STATUS_WRITE_COMPLETE, completion, [&] {
+          return WinHttpWriteData(request.handle(), body + sent, length - sent, nullptr);
+        })) {
+      return stop;
+    }
+    if (completion.bytes == 0) return Failed(TransferResult::kSendError);
+  }
+  return std::nullopt;
 }
 
 bool PrepareRequest(HINTERNET request, bool secure) {
@@ -217,15 +239,16 @@ HopEnd PerformHop(HINTERNET session, const UrlParts& url, bool post, const Trans
   pacer.StartHop();
   pacer.progress = {};
   const std::wstring headers = HeaderBlock(transfer, post);
-  void* body = post ? const_cast<char*>(transfer.body) : WINHTTP_NO_REQUEST_DATA;
   const DWORD bodyLength = post ? static_cast<DWORD>(transfer.bodyLength) : 0;
   Completion completion;
   if (Stop stop = Run(request, pacer, WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE, completion, [&] {
         return WinHttpSendRequest(request.handle(), headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
-                                  static_cast<DWORD>(headers.size()), body, bodyLength, bodyLength, request.context());
+                                  static_cast<DWORD>(headers.size()), WINHTTP_NO_REQUEST_DATA, 0, bodyLength,
+                                  request.context());
       })) {
     return Ended(*stop);
   }
+  if (Stop stop = SendBody(request, pacer, post ? transfer.body : nullptr, bodyLength)) return Ended(*stop);
   if (Stop stop = Run(request, pacer, WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE, completion,
                       [&] { return WinHttpReceiveResponse(request.handle(), nullptr); })) {
     return Ended(*stop);
@@ -251,8 +274,8 @@ bool IsHttpScheme(const std::string& scheme) { return scheme == "http" || scheme
 
 // The URL's first check: nothing but HTTP and HTTPS ever goes out.
 std::optional<TransferOutcome> RefusedUrl(const std::optional<UrlParts>& url) {
+  if (url && !IsHttpScheme(url->scheme)) return Failed(TransferResult::kUnsupportedProtocol);
   if (!url || url->host.empty()) return Failed(TransferResult::kBadUrl);
-  if (!IsHttpScheme(url->scheme)) return Failed(TransferResult::kUnsupportedProtocol);
   return std::nullopt;
 }
 
