@@ -14,6 +14,7 @@
 #include "support/local_services.h"
 #include "support/recorded_waits.h"
 #include "support/temp_prefix.h"
+#include "transfer_cases.h"
 
 using engine::PerformRequest;
 using engine::ResponseBuffer;
@@ -136,18 +137,7 @@ TEST_F(RequestTest, VerifiesTheReportServiceWithTheBuildsTrustAnchor) {
 TEST_F(RequestTest, AnHttpsRequestIsNeverRedirectedToHttp) {
   const testing_support::TempPrefix prefix;
   const testing_support::RecordedWaits waits;
-  const std::string plain = std::string("http://") + endpoints::kVersionHost + "/install_end";
-  const struct {
-    const char* name;
-    int status;
-    std::string location;
-    bool followed;
-    const char* downloadErrorText;
-  } cases[] = {
-      {"307 to http", 307, plain, false, "Unsupported protocol"},
-      // A 302 turns the POST into a GET, which the guide page answers.
-      {"302 to https", 302, endpoints::kDownloadGuideUrl, true, "download error"},
-  };
+  const std::vector<HttpsRedirectCase> cases = HttpsRedirectCases();
   for (const auto& c : cases) {
     services_->SetBehaviour("{\"report\":{\"mode\":\"redirect\",\"status\":" + std::to_string(c.status) +
                             ",\"location\":" + JsonString(c.location) + "}}");
