@@ -24,7 +24,7 @@ std::string FetchSignature(const std::string& url, bool& cut) {
   request.url = url;
   request.response = &response;
   request.timeout = kTimeoutSeconds;
-  if (PerformRequest(request) != CURLE_OK || !response.data) return "";
+  if (PerformRequest(request) != TransferResult::kOk || !response.data) return "";
   cut = response.cut;
   return std::string(response.data.get(), static_cast<std::size_t>(response.size));
 }

@@ -23,8 +23,12 @@ import subprocess
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-CHECKED_FOLDERS = ["engine", "engine/product", "engine/fixed_wait", "system", "zip/src", "toolkit/src", "ui",
-                   "ui/core", "ui/directory", "ui/system_steps"]
+CHECKED_FOLDERS = ["engine", "engine/product", "engine/fixed_wait", "engine/winhttp", "system", "zip/src",
+                   "toolkit/src", "ui", "ui/core", "ui/directory", "ui/system_steps"]
+# Folders of Windows-only sources, which the Linux build never compiles: each is checked with the
+# flags of the folder whose library it belongs to. Their Linux counterparts (engine/curl) are not
+# checked at all.
+WINDOWS_ONLY_FOLDERS = {"engine/winhttp": "engine"}
 COMPILER = "x86_64-w64-mingw32-g++-posix"
 MULTIARCH = "/usr/include/x86_64-linux-gnu"
 
@@ -112,10 +116,12 @@ def compile_commands(build):
 
 def arguments_for(source, commands):
     """The source's own compile command; for one the Linux build leaves out (a Windows-only
-    source), that of a neighbour in the same folder."""
+    source), that of a neighbour in the same folder, or in the folder it borrows flags from."""
     if source in commands:
         return commands[source]
-    neighbours = [arguments for path, arguments in commands.items() if path.parent == source.parent]
+    folder = source.parent.relative_to(ROOT).as_posix()
+    flags_folder = ROOT / WINDOWS_ONLY_FOLDERS.get(folder, folder)
+    neighbours = [arguments for path, arguments in commands.items() if path.parent == flags_folder]
     if not neighbours:
         sys.exit(f"{source.relative_to(ROOT)}: no source of its folder is in the Linux build")
     print(f"{source.relative_to(ROOT)}: not in the Linux build, checked with a neighbour's flags")

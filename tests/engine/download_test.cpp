@@ -28,6 +28,7 @@
 #include "support/local_services.h"
 #include "support/recorded_waits.h"
 #include "support/temp_prefix.h"
+#include "transfer_cases.h"
 
 using engine::Install;
 using engine::DownloadToFile;
@@ -35,7 +36,6 @@ using engine::DownloadToFile;
 namespace {
 
 using testing_support::CancelFromAnotherThread;
-using testing_support::JsonString;
 using testing_support::LocalServices;
 using testing_support::TempDirectory;
 using testing_support::TempPrefix;
@@ -146,62 +146,8 @@ class DownloadTest : public SharedServicesTest {
 TEST_F(DownloadTest, EndsAsTheServerAnswers) {
   const SmallInstallLimits limits;
   const FullBacklog fullBacklog;
-  const std::string atLimit = std::to_string(SmallInstallLimits::kMaxArchiveBytes);
-  const std::string pastLimit = std::to_string(SmallInstallLimits::kMaxArchiveBytes + 1);
-  enum Saved { kArchive, kAnnouncedPart, kLimitSized, kNothing };
-  constexpr std::size_t kAnnouncedPartSize = 1000;
-  const std::string tooLong = std::to_string(Archive().size() + 1000);
-  const std::string forgedAnswer = "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nforged";
-  const struct {
-    const char* name;
-    std::string mirror1;
-    std::string url;
-    int result;
-    std::string errorText;
-    Saved saved;
-    std::size_t mirror1Requests;
-  } cases[] = {
-      {"file", "{\"mode\":\"file\"}", endpoints::kPrimaryMirrorUrl, 0, "download error", kArchive, 1},
-      {"no size announced", "{\"mode\":\"chunked\"}", endpoints::kPrimaryMirrorUrl, 0, "download error", kArchive, 1},
-      {"redirect", "{\"mode\":\"redirect\",\"location\":" + JsonString(endpoints::kSecondMirrorUrl) + "}",
-       endpoints::kPrimaryMirrorUrl, 0, "download error", kArchive, 1},
-      {"404 page", "{\"mode\":\"not_found\"}", endpoints::kPrimaryMirrorUrl, -1, "HTTP error 404", kNothing, 1},
-      {"500 answer", "{\"mode\":\"answer\",\"status\":500,\"body\":\"busy\"}", endpoints::kPrimaryMirrorUrl, -1,
-       "HTTP error 500", kNothing, 1},
-      {"body shorter than announced", "{\"mode\":\"wrong_length\",\"length\":" + tooLong + "}",
-       endpoints::kPrimaryMirrorUrl, -1, "Transferred a partial file", kNothing, 1},
-      {"body longer than announced", "{\"mode\":\"wrong_length\",\"length\":1000}", endpoints::kPrimaryMirrorUrl, 0,
-       "download error", kAnnouncedPart, 1},
-      {"redirect leaving bytes past its announced end",
-       "{\"mode\":\"redirect_leaving_excess\",\"location\":\"/moved/\",\"excess\":" + JsonString(forgedAnswer) + "}",
-       endpoints::kPrimaryMirrorUrl, 0, "download error", kArchive, 2},
-      {"empty body", "{\"mode\":\"empty\"}", endpoints::kPrimaryMirrorUrl, 0, "download error", kNothing, 1},
-      {"redirect loop", "{\"mode\":\"redirect_loop\"}", endpoints::kPrimaryMirrorUrl, -1,
-       "Number of redirects hit maximum amount", kNothing, 11},
-      {"redirect to ftp", "{\"mode\":\"redirect\",\"location\":\"ftp://127.0.0.1/ovelstra.zip\"}",
-       endpoints::kPrimaryMirrorUrl, -1, "Unsupported protocol", kNothing, 1},
-      {"refused", "{}", "http://127.0.0.1:1/products/ovelstra.zip", -1, "Couldn't connect to server", kNothing, 0},
-      {"empty URL", "{}", "", -1, "URL using bad/illegal format or missing URL", kNothing, 0},
-      {"local file URL", "{}", "file:///etc/hostname", -1, "Unsupported protocol", kNothing, 0},
-      {"connect time-out", "{}", fullBacklog.Url(), -1, "Timeout was reached", kNothing, 0},
-      {"no answer", "{\"mode\":\"silent\"}", endpoints::kPrimaryMirrorUrl, -1, "mirror stalled", kNothing, 1},
-      {"headers then silence", "{\"mode\":\"headers_then_silent\"}", endpoints::kPrimaryMirrorUrl, -1,
-       "mirror stalled", kNothing, 1},
-      {"a byte a second", "{\"mode\":\"trickle\",\"byte_delay\":1}", endpoints::kPrimaryMirrorUrl, -1,
-       "mirror stalled", kNothing, 1},
-      {"bursts averaging below the rate", "{\"mode\":\"trickle\",\"burst\":4096,\"byte_delay\":6}",
-       endpoints::kPrimaryMirrorUrl, -1, "mirror stalled", kNothing, 1},
-      {"endless body", "{\"mode\":\"endless\"}", endpoints::kPrimaryMirrorUrl, -1, "archive larger than allowed",
-       kNothing, 1},
-      {"announced past the limit", "{\"mode\":\"large\",\"size\":" + pastLimit + "}", endpoints::kPrimaryMirrorUrl,
-       -1, "archive larger than allowed", kNothing, 1},
-      {"unannounced past the limit", "{\"mode\":\"large\",\"length\":false,\"size\":" + pastLimit + "}",
-       endpoints::kPrimaryMirrorUrl, -1, "archive larger than allowed", kNothing, 1},
-      {"announced at the limit", "{\"mode\":\"large\",\"size\":" + atLimit + "}", endpoints::kPrimaryMirrorUrl, 0,
-       "download error", kLimitSized, 1},
-      {"unannounced at the limit", "{\"mode\":\"large\",\"length\":false,\"size\":" + atLimit + "}",
-       endpoints::kPrimaryMirrorUrl, 0, "download error", kLimitSized, 1},
-  };
+  std::vector<DownloadCase> cases = DownloadCases(Archive().size());
+  cases.push_back({"connect time-out", "{}", fullBacklog.Url(), -1, "Timeout was reached", Saved::kNothing, 0});
   const std::string host = prefix_.Host(target_);
   for (const auto& c : cases) {
     std::filesystem::remove(host);
@@ -216,10 +162,12 @@ TEST_F(DownloadTest, EndsAsTheServerAnswers) {
     EXPECT_EQ(services_->RequestsTo("mirror1").size() - requestsBefore, c.mirror1Requests) << c.name;
     EXPECT_EQ(waits_.Count(fixed_wait::Reason::AfterDownload) - waitsBefore, 1u) << c.name << ": one wait, either way";
     switch (c.saved) {
-      case kArchive: EXPECT_TRUE(ReadFile(host) == archive_) << c.name; break;
-      case kAnnouncedPart: EXPECT_TRUE(ReadFile(host) == archive_.substr(0, kAnnouncedPartSize)) << c.name; break;
-      case kLimitSized: EXPECT_EQ(std::filesystem::file_size(host), SmallInstallLimits::kMaxArchiveBytes) << c.name; break;
-      case kNothing: EXPECT_FALSE(std::filesystem::exists(host)) << c.name; break;
+      case Saved::kArchive: EXPECT_TRUE(ReadFile(host) == archive_) << c.name; break;
+      case Saved::kAnnouncedPart: EXPECT_TRUE(ReadFile(host) == archive_.substr(0, kAnnouncedPartSize)) << c.name; break;
+      case Saved::kLimitSized:
+        EXPECT_EQ(std::filesystem::file_size(host), SmallInstallLimits::kMaxArchiveBytes) << c.name;
+        break;
+      case Saved::kNothing: EXPECT_FALSE(std::filesystem::exists(host)) << c.name; break;
     }
   }
 }

@@ -14,10 +14,12 @@
 #include "support/local_services.h"
 #include "support/recorded_waits.h"
 #include "support/temp_prefix.h"
+#include "transfer_cases.h"
 
 using engine::PerformRequest;
 using engine::ResponseBuffer;
 using engine::HttpRequest;
+using engine::TransferResult;
 
 namespace {
 
@@ -29,7 +31,7 @@ std::string Collected(const ResponseBuffer& response) {
   return response.data ? std::string(response.data.get(), static_cast<std::size_t>(response.size)) : std::string();
 }
 
-CURLcode Post(const std::string& url, ResponseBuffer& response, int timeout = 10) {
+TransferResult Post(const std::string& url, ResponseBuffer& response, int timeout = 10) {
   HttpRequest request;
   request.method = "POST";
   request.url = url;
@@ -54,7 +56,7 @@ TEST_F(RequestTest, CollectsAResponseOfExactlyTheCapacity) {
   const std::string body = std::string(100000, 'a') + std::string(2400, 'b');
   AnswerInParts({body.substr(0, 100000), body.substr(100000)});
   ResponseBuffer response;
-  EXPECT_EQ(Post(endpoints::kVersionServiceUrl, response), CURLE_OK);
+  EXPECT_EQ(Post(endpoints::kVersionServiceUrl, response), TransferResult::kOk);
   EXPECT_EQ(response.size, 102400);
   EXPECT_TRUE(Collected(response) == body);
 }
@@ -63,7 +65,7 @@ TEST_F(RequestTest, KeepsOnlyAPrefixOnceAChunkDidNotFit) {
   const std::string body = std::string(100000, 'a') + std::string(5000, 'b') + "{\"code\":0,\"durl\":\"http://elsewhere\"}";
   AnswerInParts({body.substr(0, 100000), body.substr(100000, 5000), body.substr(105000)});
   ResponseBuffer response;
-  EXPECT_EQ(Post(endpoints::kVersionServiceUrl, response), CURLE_OK);
+  EXPECT_EQ(Post(endpoints::kVersionServiceUrl, response), TransferResult::kOk);
   EXPECT_GE(response.size, 100000);
   EXPECT_LE(response.size, 102400);
   EXPECT_TRUE(Collected(response) == body.substr(0, static_cast<std::size_t>(response.size)));
@@ -84,7 +86,7 @@ TEST_F(RequestTest, SendsTheBodyOnlyForPostAndAddsNonEmptyHeaders) {
     request.extraHeaders = {"", "X-Probe: 1"};
     request.body = "a=1&b=2";
     request.bodyLength = 7;
-    EXPECT_EQ(PerformRequest(request), CURLE_OK) << c.method;
+    EXPECT_EQ(PerformRequest(request), TransferResult::kOk) << c.method;
     const auto recorded = services_->RequestsTo("version").back();
     EXPECT_EQ(recorded.method, c.sent) << c.method;
     EXPECT_EQ(recorded.body, c.body) << c.method;
@@ -95,13 +97,13 @@ TEST_F(RequestTest, SendsTheBodyOnlyForPostAndAddsNonEmptyHeaders) {
 TEST_F(RequestTest, EndsOnTimeOutAndOnARedirectLoop) {
   services_->SetBehaviour("{\"version\":{\"mode\":\"silent\"}}");
   ResponseBuffer silent;
-  EXPECT_EQ(Post(endpoints::kVersionServiceUrl, silent, 1), CURLE_OPERATION_TIMEDOUT);
+  EXPECT_EQ(Post(endpoints::kVersionServiceUrl, silent, 1), TransferResult::kTimedOut);
   EXPECT_EQ(silent.size, 0);
 
   services_->SetBehaviour("{\"version\":{\"mode\":\"redirect_loop\"}}");
   const std::size_t before = services_->RequestsTo("version").size();
   ResponseBuffer looping;
-  EXPECT_EQ(Post(endpoints::kVersionServiceUrl, looping), CURLE_TOO_MANY_REDIRECTS);
+  EXPECT_EQ(Post(endpoints::kVersionServiceUrl, looping), TransferResult::kTooManyRedirects);
   EXPECT_EQ(services_->RequestsTo("version").size() - before, 11u);
 }
 
@@ -115,7 +117,7 @@ TEST_F(RequestTest, AStalledRequestEndsWithoutATimeOutOfItsOwn) {
     request.method = "GET";
     request.url = endpoints::kPrimaryMirrorUrl;
     request.response = &response;
-    EXPECT_EQ(PerformRequest(request), CURLE_OPERATION_TIMEDOUT) << mode;
+    EXPECT_EQ(PerformRequest(request), TransferResult::kTimedOut) << mode;
     EXPECT_EQ(response.size, 0) << mode;
   }
 }
@@ -126,7 +128,7 @@ TEST_F(RequestTest, VerifiesTheReportServiceWithTheBuildsTrustAnchor) {
   request.method = "GET";
   request.url = endpoints::kDownloadGuideUrl;
   request.response = &response;
-  EXPECT_EQ(PerformRequest(request), CURLE_OK);
+  EXPECT_EQ(PerformRequest(request), TransferResult::kOk);
   EXPECT_NE(Collected(response).find("download guide"), std::string::npos);
 }
 
@@ -135,24 +137,13 @@ TEST_F(RequestTest, VerifiesTheReportServiceWithTheBuildsTrustAnchor) {
 TEST_F(RequestTest, AnHttpsRequestIsNeverRedirectedToHttp) {
   const testing_support::TempPrefix prefix;
   const testing_support::RecordedWaits waits;
-  const std::string plain = std::string("http://") + endpoints::kVersionHost + "/install_end";
-  const struct {
-    const char* name;
-    int status;
-    std::string location;
-    bool followed;
-    const char* downloadErrorText;
-  } cases[] = {
-      {"307 to http", 307, plain, false, "Unsupported protocol"},
-      // A 302 turns the POST into a GET, which the guide page answers.
-      {"302 to https", 302, endpoints::kDownloadGuideUrl, true, "download error"},
-  };
+  const std::vector<HttpsRedirectCase> cases = HttpsRedirectCases();
   for (const auto& c : cases) {
     services_->SetBehaviour("{\"report\":{\"mode\":\"redirect\",\"status\":" + std::to_string(c.status) +
                             ",\"location\":" + JsonString(c.location) + "}}");
     const std::size_t versionRequests = services_->RequestsTo("version").size();
     ResponseBuffer response;
-    EXPECT_EQ(Post(endpoints::kInstallEndUrl, response), c.followed ? CURLE_OK : CURLE_UNSUPPORTED_PROTOCOL) << c.name;
+    EXPECT_EQ(Post(endpoints::kInstallEndUrl, response), c.followed ? TransferResult::kOk : TransferResult::kUnsupportedProtocol) << c.name;
     EXPECT_EQ(Collected(response).find("download guide") != std::string::npos, c.followed) << c.name;
     std::string errorText = "download error";
     EXPECT_EQ(engine::DownloadToFile(endpoints::kInstallEndUrl.c_str(), "C:\\users\\Public\\page.html", errorText),
@@ -170,7 +161,7 @@ TEST_F(RequestTest, ACancelEndsARequestButNotTheInstallEndReport) {
   const std::size_t before = services_->RequestsTo("version").size();
   const CancelFromAnotherThread user([&] { return services_->RequestsTo("version").size() > before; });
   ResponseBuffer response;
-  EXPECT_EQ(Post(endpoints::kVersionServiceUrl, response), CURLE_ABORTED_BY_CALLBACK);
+  EXPECT_EQ(Post(endpoints::kVersionServiceUrl, response), TransferResult::kAborted);
   ASSERT_TRUE(engine::RunCancelled());
 
   std::string url = "unchanged";

@@ -1,42 +1,9 @@
 // Downloads a URL into a file, reporting progress to the install run.
 #pragma once
 
-// Before libcurl, which brings in <windows.h> on Windows: winapi.h's settings must hold.
-#include "winapi.h"
-
-#include <curl/curl.h>
-
-#include <chrono>
-#include <cstdint>
-#include <cstdio>
 #include <string>
 
 namespace engine {
-
-struct FileSink {
-  const char* targetPath = nullptr;
-  FILE* file = nullptr;
-  std::uint64_t written = 0;
-  std::uint64_t writableBeforeSpaceCheck = 0;
-};
-
-// The bytes written when the current stall window began, and when that was. The first
-// window begins once the first connection is made: connecting has its own time-out.
-struct StallWindow {
-  bool started = false;
-  std::chrono::steady_clock::time_point start;
-  std::uint64_t writtenAtStart = 0;
-};
-
-// Why the download stopped the transfer itself.
-enum class DownloadRefusal { kNone, kCancelled, kStalled, kTooLarge, kNoSpace };
-
-struct FileDownload {
-  CURL* handle = nullptr;
-  FileSink fileSink;
-  StallWindow stallWindow;
-  DownloadRefusal refusal = DownloadRefusal::kNone;
-};
 
 // 0 when the transfer completed, -1 when it failed, with the error text replaced by a
 // description of the failure and the file it wrote removed. The file is only created
@@ -47,8 +14,9 @@ struct FileDownload {
 // stall window ("mirror stalled"), when the body passes the largest archive allowed
 // ("archive larger than allowed"), when writing it would leave less than the reserve
 // free on the target's volume ("not enough disk space") and, within about a second,
-// when the run is cancelled ("cancelled by user"); any other failure is described by
-// libcurl. Every call but a cancelled one ends with a one-second wait through fixed_wait.h.
+// when the run is cancelled ("cancelled by user"); any other failure is described in
+// libcurl's words (http_transport.h). Every call but a cancelled one ends with a
+// one-second wait through fixed_wait.h.
 int DownloadToFile(const char* url, const char* targetPath, std::string& errorText);
 
 }  // namespace engine

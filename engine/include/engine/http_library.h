@@ -1,11 +1,10 @@
-// libcurl's global state. libcurl counts set-ups and cleans up with the last holder, so
-// several holders may share it.
+// The HTTP library's global state: libcurl's on Linux, which counts set-ups and cleans up
+// with the last holder, so several holders may share it; WinHTTP needs none.
 #pragma once
 
 namespace engine {
 
-// Sets up libcurl with all features (TLS and, on Windows, the socket layer) for as long
-// as it lives.
+// Sets up the HTTP library (libcurl: all features, TLS included) for as long as it lives.
 class HttpLibraryGlobalState {
  public:
   HttpLibraryGlobalState();

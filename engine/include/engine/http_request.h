@@ -1,14 +1,11 @@
 // A request with an optional form body whose response is collected in memory.
 #pragma once
 
-// Before libcurl, which brings in <windows.h> on Windows: winapi.h's settings must hold.
-#include "winapi.h"
-
-#include <curl/curl.h>
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/transfer_result.h"
 
 namespace engine {
 
@@ -35,10 +32,10 @@ struct HttpRequest {
   bool goesOutWhenCancelled = false;  // the install-end report: still sent after the user left
 };
 
-// libcurl's result code of the transfer; the body so far is in the request's response buffer.
-// Besides its own time-out, a request that stalls ends with CURLE_OPERATION_TIMEDOUT, and
+// How the transfer ended; the body so far is in the request's response buffer. Besides its
+// own time-out, a request that stalls (the download's stall rule) ends with kTimedOut, and
 // one that does not go out when cancelled ends within about a second of the run's cancel
-// with CURLE_ABORTED_BY_CALLBACK.
-CURLcode PerformRequest(HttpRequest request);
+// with kAborted.
+TransferResult PerformRequest(HttpRequest request);
 
 }  // namespace engine

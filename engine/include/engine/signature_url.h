@@ -8,7 +8,7 @@ namespace engine {
 
 // The archive URL with ".minisig" after its path, its query kept and any fragment
 // dropped: "http://h/p/a.zip?t=1#x" gives "http://h/p/a.zip.minisig?t=1". Nullopt
-// for a URL that libcurl's URL parser refuses.
+// for a URL without a scheme or host, or holding a space or control byte.
 std::optional<std::string> SignatureUrl(const std::string& archiveUrl);
 
 }  // namespace engine

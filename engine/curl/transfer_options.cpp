@@ -1,5 +1,6 @@
 #include "transfer_options.h"
 
+#include "http_transport.h"
 #include "product/endpoints.h"
 
 namespace engine {
@@ -17,7 +18,7 @@ void SetVerifiedTransferOptions(CURL* handle, const char* url) {
   // URLs come from a service's answer: never let one reach a local file or another protocol.
   curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kRedirectLimit);
+  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, static_cast<long>(kRedirectLimit));
   // What was asked over TLS is never sent or answered in clear.
   curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, StartsWithHttps(url) ? "https" : "http,https");
   // libcurl reuses a connection for a redirect even when the answer before left bytes
