@@ -14,7 +14,7 @@ target_link_libraries(win32_windows INTERFACE win32 user32 gdi32)
 # pkg-config names of what each layer needs (the toolchain points pkg-config at the mingw
 # tree only). The engine also needs zip/.
 set(zip_packages zlib)
-set(engine_packages libcurl libgcrypt)
+set(engine_packages libgcrypt)
 
 # ovelstra_windows_missing(<variable> <package>...): the packages without a Windows build.
 function(ovelstra_windows_missing variable)

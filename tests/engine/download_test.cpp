@@ -12,7 +12,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -40,18 +39,6 @@ using testing_support::LocalServices;
 using testing_support::TempDirectory;
 using testing_support::TempPrefix;
 using Clock = std::chrono::steady_clock;
-
-std::string RandomBytes(std::size_t size) {
-  std::mt19937 generator(7);
-  std::string bytes(size, '\0');
-  for (char& byte : bytes) byte = static_cast<char>(generator());
-  return bytes;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
 
 // A loopback port whose accept queue is full: a new connection is never made.
 class FullBacklog {
@@ -123,8 +110,7 @@ class DownloadTest : public SharedServicesTest {
     std::ofstream(services_->filesDirectory() + "/ovelstra.zip", std::ios::binary) << Archive();
   }
   static const std::string& Archive() {
-    static const std::string archive = RandomBytes(3 * 1024 * 1024 + 17);
-    return archive;
+    return CaseArchive();
   }
 
   void SetUp() override {
@@ -161,14 +147,7 @@ TEST_F(DownloadTest, EndsAsTheServerAnswers) {
     EXPECT_EQ(errorText, c.errorText) << c.name;
     EXPECT_EQ(services_->RequestsTo("mirror1").size() - requestsBefore, c.mirror1Requests) << c.name;
     EXPECT_EQ(waits_.Count(fixed_wait::Reason::AfterDownload) - waitsBefore, 1u) << c.name << ": one wait, either way";
-    switch (c.saved) {
-      case Saved::kArchive: EXPECT_TRUE(ReadFile(host) == archive_) << c.name; break;
-      case Saved::kAnnouncedPart: EXPECT_TRUE(ReadFile(host) == archive_.substr(0, kAnnouncedPartSize)) << c.name; break;
-      case Saved::kLimitSized:
-        EXPECT_EQ(std::filesystem::file_size(host), SmallInstallLimits::kMaxArchiveBytes) << c.name;
-        break;
-      case Saved::kNothing: EXPECT_FALSE(std::filesystem::exists(host)) << c.name; break;
-    }
+    ExpectSaved(c, host);
   }
 }
 
@@ -223,7 +202,7 @@ TEST_F(DownloadTest, StopsBeforeTheVolumeFallsBelowTheReserve) {
   std::string errorText = "download error";
 
   ASSERT_EQ(DownloadToFile(endpoints::kPrimaryMirrorUrl.c_str(), target.c_str(), errorText), 0) << errorText;
-  EXPECT_TRUE(ReadFile(host) == archive_) << "3 MiB fit above the reserve";
+  EXPECT_TRUE(ReadFileBytes(host) == archive_) << "3 MiB fit above the reserve";
 
   std::filesystem::remove(host);
   services_->SetBehaviour("{\"mirror1\":{\"mode\":\"endless\"}}");

@@ -1,5 +1,12 @@
 #include "transfer_cases.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include <gtest/gtest.h>
+
 #include "product/product_constants.h"
 #include "small_limits.h"
 #include "support/local_services.h"
@@ -62,4 +69,30 @@ std::vector<HttpsRedirectCase> HttpsRedirectCases() {
       // A 302 turns the POST into a GET, which the guide page answers.
       {"302 to https", 302, endpoints::kDownloadGuideUrl, true, "download error"},
   };
+}
+
+const std::string& CaseArchive() {
+  static const std::string archive = [] {
+    std::mt19937 generator(7);
+    std::string bytes(3 * 1024 * 1024 + 17, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(generator());
+    return bytes;
+  }();
+  return archive;
+}
+
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+void ExpectSaved(const DownloadCase& c, const std::string& path) {
+  switch (c.saved) {
+    case Saved::kArchive: EXPECT_TRUE(ReadFileBytes(path) == CaseArchive()) << c.name; break;
+    case Saved::kAnnouncedPart:
+      EXPECT_TRUE(ReadFileBytes(path) == CaseArchive().substr(0, kAnnouncedPartSize)) << c.name;
+      break;
+    case Saved::kLimitSized: EXPECT_EQ(std::filesystem::file_size(path), SmallInstallLimits::kMaxArchiveBytes) << c.name; break;
+    case Saved::kNothing: EXPECT_FALSE(std::filesystem::exists(path)) << c.name; break;
+  }
 }

@@ -25,6 +25,14 @@ struct DownloadCase {
 // For an archive of `archiveSize` bytes on the mirrors, under SmallInstallLimits.
 std::vector<DownloadCase> DownloadCases(std::size_t archiveSize);
 
+// The archive the mirrors serve in the table: 3 MiB and a little of random bytes, the same
+// on every run.
+const std::string& CaseArchive();
+// The bytes of a file; empty when it cannot be read.
+std::string ReadFileBytes(const std::string& path);
+// Checks what a download of the case left at `path` (gtest expectations).
+void ExpectSaved(const DownloadCase& c, const std::string& path);
+
 // The report service redirecting a request over TLS.
 struct HttpsRedirectCase {
   const char* name;
