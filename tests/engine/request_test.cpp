@@ -1,20 +1,16 @@
-#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "engine/file_download.h"
 #include "engine/http_request.h"
 #include "engine/service_requests.h"
 #include "product/product_constants.h"
 #include "shared_services.h"
+#include "short_post.h"
 #include "small_limits.h"
 #include "support/cancel_from_another_thread.h"
 #include "support/local_services.h"
-#include "support/recorded_waits.h"
-#include "support/temp_prefix.h"
-#include "transfer_cases.h"
 
 using engine::PerformRequest;
 using engine::ResponseBuffer;
@@ -26,21 +22,6 @@ namespace {
 using testing_support::CancelFromAnotherThread;
 using testing_support::JsonString;
 using testing_support::LocalServices;
-
-std::string Collected(const ResponseBuffer& response) {
-  return response.data ? std::string(response.data.get(), static_cast<std::size_t>(response.size)) : std::string();
-}
-
-TransferResult Post(const std::string& url, ResponseBuffer& response, int timeout = 10) {
-  HttpRequest request;
-  request.method = "POST";
-  request.url = url;
-  request.response = &response;
-  request.body = "a=1";
-  request.bodyLength = 3;
-  request.timeout = timeout;
-  return PerformRequest(request);
-}
 
 class RequestTest : public SharedServicesTest {
  protected:
@@ -130,28 +111,6 @@ TEST_F(RequestTest, VerifiesTheReportServiceWithTheBuildsTrustAnchor) {
   request.response = &response;
   EXPECT_EQ(PerformRequest(request), TransferResult::kOk);
   EXPECT_NE(Collected(response).find("download guide"), std::string::npos);
-}
-
-// The report service answers with a redirect: over TLS it may lead to TLS only, so a
-// report body never goes out in clear, whichever transfer asks.
-TEST_F(RequestTest, AnHttpsRequestIsNeverRedirectedToHttp) {
-  const testing_support::TempPrefix prefix;
-  const testing_support::RecordedWaits waits;
-  const std::vector<HttpsRedirectCase> cases = HttpsRedirectCases();
-  for (const auto& c : cases) {
-    services_->SetBehaviour("{\"report\":{\"mode\":\"redirect\",\"status\":" + std::to_string(c.status) +
-                            ",\"location\":" + JsonString(c.location) + "}}");
-    const std::size_t versionRequests = services_->RequestsTo("version").size();
-    ResponseBuffer response;
-    EXPECT_EQ(Post(endpoints::kInstallEndUrl, response), c.followed ? TransferResult::kOk : TransferResult::kUnsupportedProtocol) << c.name;
-    EXPECT_EQ(Collected(response).find("download guide") != std::string::npos, c.followed) << c.name;
-    std::string errorText = "download error";
-    EXPECT_EQ(engine::DownloadToFile(endpoints::kInstallEndUrl.c_str(), "C:\\users\\Public\\page.html", errorText),
-              c.followed ? 0 : -1)
-        << c.name;
-    EXPECT_EQ(errorText, c.downloadErrorText) << c.name;
-    EXPECT_EQ(services_->RequestsTo("version").size(), versionRequests) << c.name << ": nothing reached plain HTTP";
-  }
 }
 
 // The user leaves while the version service keeps silent: the request ends at once

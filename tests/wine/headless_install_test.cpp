@@ -1,10 +1,13 @@
 // The install run as a Windows program under Wine, end to end against the local services:
 // tools/headless_install.exe installs the demo product that the build packed and signed,
-// and refuses a tampered archive and an older release without touching the product.
+// starts as the wizard's last page starts it, and refuses a tampered archive and an older
+// release without touching the product.
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +16,7 @@
 #include "support/local_services.h"
 #include "support/scoped_variable.h"
 #include "support/temp_directory.h"
+#include "system/process_control.h"
 #include "winapi.h"
 
 namespace {
@@ -56,6 +60,16 @@ std::string CommonDesktop() {
   char folder[MAX_PATH] = "";
   SHGetFolderPathA(nullptr, CSIDL_COMMON_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT, folder);
   return folder;
+}
+
+// The note the demo product leaves in its temporary folder when it starts; empty when it
+// did not start within 20 s.
+std::string StartNote(const std::string& temp) {
+  const std::string note = temp + "\\ovelstra-started.txt";
+  for (int asked = 0; asked < 200 && !std::filesystem::exists(note); ++asked) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return ReadFile(note);
 }
 
 std::string VersionAnswer() {
@@ -134,6 +148,22 @@ TEST_F(HeadlessInstall, InstallsTheSignedDemoProductAndRecordsIt) {
   EXPECT_EQ(RegistryText(kUninstallKey, "InstallLocation"), product);
   EXPECT_TRUE(std::filesystem::exists(CommonDesktop() + "\\Ovelstra.lnk"));
   ExpectNoArchiveLeft();
+}
+
+// Without a display the product's message box ends at once: its note shows that it ran
+// and read the version and directory that the install recorded.
+TEST_F(HeadlessInstall, TheInstalledProductStartsAndReadsItsRecord) {
+  ASSERT_TRUE(testing_support::ServeArchive(testing_support::DemoArchive(), services.filesDirectory()));
+  ASSERT_EQ(RunInstaller(), 0u) << output;
+  const TempDirectory productTemp;
+  const ScopedVariable tmp("TMP", productTemp.path());
+  const ScopedVariable tempVariable("TEMP", productTemp.path());
+  ASSERT_TRUE(system_integration::LaunchProduct((product + "\\Ovelstra.exe").c_str(), product.c_str()))
+      << GetLastError();
+  const std::string note = StartNote(productTemp.path());
+  system_integration::StopRunningProduct("Ovelstra.exe");
+  EXPECT_EQ(note.rfind("Ovelstra ", 0), 0u) << note;
+  EXPECT_TRUE(note.ends_with(" is installed in " + product)) << note;
 }
 
 TEST_F(HeadlessInstall, ATamperedArchiveOrAnOlderReleaseLeavesTheProductAsItWas) {
