@@ -10,6 +10,7 @@
 
 #include "engine/file_download.h"
 #include "engine/http_request.h"
+#include "short_post.h"
 #include "support/local_services.h"
 #include "support/temp_directory.h"
 
@@ -40,13 +41,7 @@ TEST(ForeignCa, APostToAServerOnlyTheRootStoreTrustsSendsNothing) {
   ASSERT_TRUE(services.ready());
   const std::string body = "soft=ovelstra&status=1&error=private";
   engine::ResponseBuffer response;
-  engine::HttpRequest request;
-  request.method = "POST";
-  request.url = kForeignBase + "/install_end";
-  request.response = &response;
-  request.body = body.c_str();
-  request.bodyLength = static_cast<int>(body.size());
-  EXPECT_EQ(engine::PerformRequest(request), TransferResult::kPeerCertificate);
+  EXPECT_EQ(Post(kForeignBase + "/install_end", response, 10, body), TransferResult::kPeerCertificate);
   EXPECT_EQ(response.size, 0);
   for (const auto& received : services.RequestsTo("foreign")) EXPECT_EQ(received.body, "") << received.path;
 }

@@ -1,4 +1,4 @@
-// A small form POST and the response it collected, for the request suites.
+// A form POST and the response it collected, for the request suites.
 #pragma once
 
 #include <string>
@@ -9,14 +9,15 @@ inline std::string Collected(const engine::ResponseBuffer& response) {
   return response.data ? std::string(response.data.get(), static_cast<std::size_t>(response.size)) : std::string();
 }
 
-// POSTs "a=1" to the URL with a time-out in seconds.
-inline engine::TransferResult Post(const std::string& url, engine::ResponseBuffer& response, int timeout = 10) {
+// POSTs the form body to the URL with a time-out in seconds.
+inline engine::TransferResult Post(const std::string& url, engine::ResponseBuffer& response, int timeout = 10,
+                                   const std::string& body = "a=1") {
   engine::HttpRequest request;
   request.method = "POST";
   request.url = url;
   request.response = &response;
-  request.body = "a=1";
-  request.bodyLength = 3;
+  request.body = body.c_str();
+  request.bodyLength = static_cast<int>(body.size());
   request.timeout = timeout;
   return engine::PerformRequest(request);
 }
