@@ -1,6 +1,6 @@
 // The download table that the libcurl backend passes on Linux (download_test.cpp), run
 // against the WinHTTP backend under Wine: for the same server behaviour, the same result,
-// error text, requests and saved file.
+// error text, requests, closing wait and saved file.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -32,10 +32,12 @@ TEST(DownloadCases, EachBehaviourEndsAsWithEveryTransport) {
     std::filesystem::remove(target);
     services.SetBehaviour("{\"mirror1\":" + c.mirror1 + "}");
     const std::size_t requestsBefore = services.RequestsTo("mirror1").size();
+    const std::size_t waitsBefore = waits.Count(fixed_wait::Reason::AfterDownload);
     std::string errorText = "download error";
     EXPECT_EQ(DownloadToFile(c.url.c_str(), target.c_str(), errorText), c.result) << c.name;
     EXPECT_EQ(errorText, c.errorText) << c.name;
     EXPECT_EQ(services.RequestsTo("mirror1").size() - requestsBefore, c.mirror1Requests) << c.name;
+    EXPECT_EQ(waits.Count(fixed_wait::Reason::AfterDownload) - waitsBefore, 1u) << c.name << ": one wait, either way";
     ExpectSaved(c, target);
   }
 }

@@ -1,3 +1,5 @@
+// The download cases that need Linux: a port whose accept queue is full, a volume of a
+// chosen size (tmpfs), and the stand-in's prefix; download_behaviour_test.cpp has the rest.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -5,7 +7,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -18,23 +19,18 @@
 #include <gtest/gtest.h>
 
 #include "engine/file_download.h"
-#include "engine/install.h"
 #include "product/product_constants.h"
 #include "shared_services.h"
 #include "small_limits.h"
-#include "run_cancellation.h"
-#include "support/cancel_from_another_thread.h"
 #include "support/local_services.h"
 #include "support/recorded_waits.h"
 #include "support/temp_prefix.h"
 #include "transfer_cases.h"
 
-using engine::Install;
 using engine::DownloadToFile;
 
 namespace {
 
-using testing_support::CancelFromAnotherThread;
 using testing_support::LocalServices;
 using testing_support::TempDirectory;
 using testing_support::TempPrefix;
@@ -113,17 +109,10 @@ class DownloadTest : public SharedServicesTest {
     return CaseArchive();
   }
 
-  void SetUp() override {
-    SharedServicesTest::SetUp();
-    Install::Instance().SetProgressCallback([this](int value, const std::string&) { progress_.push_back(value); });
-  }
-  void TearDown() override { Install::Instance().SetProgressCallback(nullptr); }
-
   TempPrefix prefix_;
   testing_support::RecordedWaits waits_;
   const std::string& archive_ = Archive();
   const std::string target_ = "C:\\users\\Public\\ovelstra.zip";
-  std::vector<int> progress_;
 };
 
 // With the limits made small, every hostile mirror ends as a transport failure within
@@ -149,47 +138,6 @@ TEST_F(DownloadTest, EndsAsTheServerAnswers) {
     EXPECT_EQ(waits_.Count(fixed_wait::Reason::AfterDownload) - waitsBefore, 1u) << c.name << ": one wait, either way";
     ExpectSaved(c, host);
   }
-}
-
-// The user leaves while a mirror trickles: the transfer ends without the closing wait.
-TEST_F(DownloadTest, ACancelEndsTheDownloadAndRemovesThePartialFile) {
-  services_->SetBehaviour("{\"mirror1\":{\"mode\":\"trickle\",\"burst\":1000,\"byte_delay\":5}}");
-  const std::string host = prefix_.Host(target_);
-  const CancelFromAnotherThread user([&] { return std::filesystem::exists(host); });
-  std::string errorText = "download error";
-  EXPECT_EQ(DownloadToFile(endpoints::kPrimaryMirrorUrl.c_str(), target_.c_str(), errorText), -1);
-  EXPECT_EQ(errorText, engine::kCancelledByUserText);
-  EXPECT_FALSE(std::filesystem::exists(host));
-  EXPECT_EQ(waits_.Count(fixed_wait::Reason::AfterDownload), 0u);
-}
-
-TEST_F(DownloadTest, AConnectionResetMidBodyFails) {
-  services_->SetBehaviour("{\"mirror1\":{\"mode\":\"reset\"}}");
-  std::string errorText = "download error";
-  EXPECT_EQ(DownloadToFile(endpoints::kPrimaryMirrorUrl.c_str(), target_.c_str(), errorText), -1);
-  EXPECT_NE(errorText, "download error");
-  EXPECT_FALSE(errorText.empty());
-  EXPECT_FALSE(std::filesystem::exists(prefix_.Host(target_))) << "the half written file is removed";
-}
-
-TEST_F(DownloadTest, AFileThatCannotBeCreatedFails) {
-  std::string errorText;
-  EXPECT_EQ(DownloadToFile(endpoints::kPrimaryMirrorUrl.c_str(), "C:\\missing\\folder\\ovelstra.zip", errorText), -1);
-  EXPECT_EQ(errorText, "Failed writing received data to disk/application");
-}
-
-TEST_F(DownloadTest, ReportsProgressOnlyWhenTheSizeIsAnnounced) {
-  std::string errorText;
-  ASSERT_EQ(DownloadToFile(endpoints::kPrimaryMirrorUrl.c_str(), target_.c_str(), errorText), 0);
-  ASSERT_FALSE(progress_.empty());
-  EXPECT_TRUE(std::is_sorted(progress_.begin(), progress_.end()));
-  EXPECT_GE(progress_.front(), 5);
-  EXPECT_EQ(progress_.back(), 85);
-
-  progress_.clear();
-  services_->SetBehaviour("{\"mirror1\":{\"mode\":\"chunked\"}}");
-  ASSERT_EQ(DownloadToFile(endpoints::kPrimaryMirrorUrl.c_str(), target_.c_str(), errorText), 0);
-  EXPECT_TRUE(progress_.empty());
 }
 
 TEST_F(DownloadTest, StopsBeforeTheVolumeFallsBelowTheReserve) {

@@ -1,8 +1,11 @@
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "download_target.h"
+#include "engine/file_download.h"
 #include "engine/http_request.h"
 #include "engine/service_requests.h"
 #include "product/product_constants.h"
@@ -11,6 +14,8 @@
 #include "small_limits.h"
 #include "support/cancel_from_another_thread.h"
 #include "support/local_services.h"
+#include "support/recorded_waits.h"
+#include "transfer_cases.h"
 
 using engine::PerformRequest;
 using engine::ResponseBuffer;
@@ -111,6 +116,28 @@ TEST_F(RequestTest, VerifiesTheReportServiceWithTheBuildsTrustAnchor) {
   request.response = &response;
   EXPECT_EQ(PerformRequest(request), TransferResult::kOk);
   EXPECT_NE(Collected(response).find("download guide"), std::string::npos);
+}
+
+// The report service answers with a redirect: over TLS it may lead to TLS only, so a
+// report body never goes out in clear, whichever transfer asks.
+TEST_F(RequestTest, AnHttpsRequestIsNeverRedirectedToHttp) {
+  const DownloadTarget page("page.html");
+  const testing_support::RecordedWaits waits;
+  const std::vector<HttpsRedirectCase> cases = HttpsRedirectCases();
+  for (const auto& c : cases) {
+    services_->SetBehaviour("{\"report\":{\"mode\":\"redirect\",\"status\":" + std::to_string(c.status) +
+                            ",\"location\":" + JsonString(c.location) + "}}");
+    const std::size_t versionRequests = services_->RequestsTo("version").size();
+    ResponseBuffer response;
+    EXPECT_EQ(Post(endpoints::kInstallEndUrl, response), c.followed ? TransferResult::kOk : TransferResult::kUnsupportedProtocol) << c.name;
+    EXPECT_EQ(Collected(response).find("download guide") != std::string::npos, c.followed) << c.name;
+    std::string errorText = "download error";
+    EXPECT_EQ(engine::DownloadToFile(endpoints::kInstallEndUrl.c_str(), page.path().c_str(), errorText),
+              c.followed ? 0 : -1)
+        << c.name;
+    EXPECT_EQ(errorText, c.downloadErrorText) << c.name;
+    EXPECT_EQ(services_->RequestsTo("version").size(), versionRequests) << c.name << ": nothing reached plain HTTP";
+  }
 }
 
 // The user leaves while the version service keeps silent: the request ends at once
