@@ -1,17 +1,16 @@
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "download_target.h"
 #include "engine/archive_source.h"
 #include "engine/authenticity.h"
 #include "product/product_constants.h"
 #include "shared_services.h"
-#include "support/archive_signing.h"
+#include "signed_archive.h"
 #include "support/cancel_from_another_thread.h"
 #include "support/local_services.h"
-#include "support/temp_prefix.h"
 
 using engine::ArchiveAuthenticityProblem;
 using engine::HeldArchiveFile;
@@ -20,10 +19,7 @@ namespace {
 
 using testing_support::CancelFromAnotherThread;
 using testing_support::JsonString;
-using testing_support::TempPrefix;
 
-// Newer than the installer's own, so that the version recorded is visibly the archive's.
-constexpr char kSignedVersion[] = "9.3.0";
 constexpr char kUntouched[] = "untouched";
 
 // The archive the mirrors serve, signed by the local key, and a copy of it held as a run holds it.
@@ -31,22 +27,22 @@ class SignatureFetchTest : public SharedServicesTest {
  protected:
   static void SetUpTestSuite() {
     SharedServicesTest::SetUpTestSuite();
-    const std::string archive = services_->filesDirectory() + "/ovelstra.zip";
-    std::ofstream(archive, std::ios::binary) << std::string(100000, 'z');
-    ASSERT_TRUE(testing_support::SignWithLocalKey(archive, kSignedVersion));
+    signedVersion_ = ServeSignedArchive(services_->filesDirectory());
+    ASSERT_NE(signedVersion_, "");
   }
   void SetUp() override {
     SharedServicesTest::SetUp();
-    std::filesystem::copy_file(services_->filesDirectory() + "/ovelstra.zip", prefix_.Host("C:\\ovelstra.zip"));
+    std::filesystem::copy_file(services_->filesDirectory() + "/ovelstra.zip", held_.host());
   }
 
   std::string Problem(const std::string& archiveUrl) {
     version_ = kUntouched;
-    HeldArchiveFile archive("C:\\ovelstra.zip");
+    HeldArchiveFile archive(held_.path());
     return ArchiveAuthenticityProblem(archive.handle(), archiveUrl, version_);
   }
 
-  TempPrefix prefix_;
+  static inline std::string signedVersion_;
+  const DownloadTarget held_{"ovelstra.zip"};
   std::string version_;
 };
 
@@ -61,7 +57,7 @@ TEST_F(SignatureFetchTest, FindsTheSignatureNextToTheArchiveAndGivesTheVersionIt
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Problem(c.archiveUrl), "") << c.archiveUrl;
-    EXPECT_EQ(version_, kSignedVersion) << c.archiveUrl;
+    EXPECT_EQ(version_, signedVersion_) << c.archiveUrl;
     EXPECT_EQ(services_->RequestsTo("mirror1").back().path, c.signaturePath);
   }
 
@@ -78,7 +74,7 @@ TEST_F(SignatureFetchTest, BytesLeftOnAConnectionAreNeverTakenForTheSignature) {
   services_->SetBehaviour("{\"mirror1\":{\"mode\":\"redirect_leaving_excess\",\"location\":\"/moved/\",\"excess\":" +
                           JsonString(excess) + "}}");
   EXPECT_EQ(Problem(endpoints::kPrimaryMirrorUrl), "");
-  EXPECT_EQ(version_, kSignedVersion);
+  EXPECT_EQ(version_, signedVersion_);
   EXPECT_EQ(services_->RequestsTo("mirror1").back().path, "/moved/ovelstra.zip.minisig");
 }
 
