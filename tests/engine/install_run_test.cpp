@@ -1,4 +1,6 @@
-#include <cctype>
+// Install runs against the stand-in's prefix with archives made and signed by the host's
+// tools, or with services that refuse connections from their start; install_run_cases_test.cpp
+// has the runs that end before an archive is checked.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/install.h"
+#include "install_end_report.h"
 #include "product/product_constants.h"
 #include "small_limits.h"
 #include "support/archive_signing.h"
@@ -35,17 +38,6 @@ namespace fs = std::filesystem;
 
 constexpr char kProductDirectory[] = "C:\\Apps\\Ovelstra";
 constexpr char kArchivePath[] = "/products/ovelstra.zip";
-
-// The text with the digits after each marker replaced by "N": elapsed times and error codes vary.
-std::string MaskNumbers(std::string text, const std::string& marker) {
-  for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
-    const std::size_t digits = at + marker.size();
-    std::size_t end = digits;
-    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
-    text.replace(digits, end - digits, "N");
-  }
-  return text;
-}
 
 std::string VersionAnswer(const std::string& body) {
   return "\"version\":{\"mode\":\"answer\",\"body\":" + JsonString(body) + "}";
@@ -97,8 +89,7 @@ class InstallRunTest : public ::testing::Test {
 
   // The last report's body, elapsed time and error code masked.
   std::string InstallEndBody() const {
-    const auto reports = services_->RequestsTo("report");
-    return reports.empty() ? "" : MaskNumbers(MaskNumbers(reports.back().body, "&tm="), "GetLastError():");
+    return ::InstallEndBody(*services_);
   }
 
   void ExpectRefusedByEveryMirror() const {
@@ -141,22 +132,6 @@ TEST_F(InstallRunTest, FiveFailedVersionQueriesThenThePrimaryMirror) {
   EXPECT_EQ(progress_.back(), 85);
 }
 
-// The user leaving between two version queries: no further query, no download, and the
-// end report says why the run ended.
-TEST_F(InstallRunTest, LeavingDuringTheVersionRetriesEndsTheRunAtOnce) {
-  Start(VersionAnswer("<html>502 Bad Gateway</html>"));
-  fixed_wait::ReplaceWaiter([](fixed_wait::Reason reason, DWORD) {
-    if (reason == fixed_wait::Reason::VersionRetry) Install::Instance().RequestCancel();
-  });
-
-  EXPECT_FALSE(Install::Instance().Run(kProductDirectory));
-
-  EXPECT_EQ(services_->RequestsTo("version").size(), 1u);
-  EXPECT_TRUE(ArchiveDownloads().empty());
-  EXPECT_EQ(statuses_, (std::vector<int>{1, 2, -2}));
-  EXPECT_EQ(InstallEndBody(), "soft=ovelstra&status=1&tm=N&system=win&error=cancelled by user&lang=en");
-}
-
 TEST_F(InstallRunTest, AnAnswerWithoutUrlFallsOverToTheSecondAndThirdMirrors) {
   Start(VersionAnswer("{\"code\":0,\"msg\":\"ok\"}") + ",\"mirror2\":{\"mode\":\"reset\"}");
   EXPECT_FALSE(Install::Instance().Run(kProductDirectory));
@@ -197,24 +172,14 @@ TEST_F(InstallRunTest, UnreachableServicesEndInTheDownloadFailure) {
   EXPECT_EQ(InstallEndBody(), "soft=ovelstra&status=1&tm=N&system=win&error=Couldn't connect to server&lang=en");
 }
 
-TEST_F(InstallRunTest, AnEmptyBodyLeavesNoArchive) {
-  const struct {
-    std::string behaviour;
-    std::string errorText;
-  } cases[] = {
-      {"\"mirror1\":{\"mode\":\"empty\"},\"mirror2\":{\"mode\":\"empty\"},\"mirror3\":{\"mode\":\"empty\"}",
-       "download error [file no exist]"},
-      {"\"mirror1\":{\"mode\":\"refused\"},\"mirror2\":{\"mode\":\"empty\"},\"mirror3\":{\"mode\":\"empty\"}",
-       "Couldn't connect to server [file no exist]"},
-  };
-  for (const auto& c : cases) {
-    statuses_.clear();
-    services_.reset();
-    Start(VersionAnswer("{\"code\":0,\"durl\":\"" + endpoints::kPrimaryMirrorUrl + "\"}") + "," + c.behaviour);
-    EXPECT_FALSE(Install::Instance().Run(kProductDirectory));
-    EXPECT_EQ(statuses_, (std::vector<int>{1, 2, -2})) << c.errorText;
-    EXPECT_EQ(InstallEndBody(), "soft=ovelstra&status=1&tm=N&system=win&error=" + c.errorText + "&lang=en");
-  }
+// A refused first mirror, then empty bodies: the first failure's text is kept.
+TEST_F(InstallRunTest, ARefusedMirrorThenEmptyBodiesLeaveNoArchive) {
+  Start(VersionAnswer("{\"code\":0,\"durl\":\"" + endpoints::kPrimaryMirrorUrl + "\"}") +
+        ",\"mirror1\":{\"mode\":\"refused\"},\"mirror2\":{\"mode\":\"empty\"},\"mirror3\":{\"mode\":\"empty\"}");
+  EXPECT_FALSE(Install::Instance().Run(kProductDirectory));
+  EXPECT_EQ(statuses_, (std::vector<int>{1, 2, -2}));
+  EXPECT_EQ(InstallEndBody(),
+            "soft=ovelstra&status=1&tm=N&system=win&error=Couldn't connect to server [file no exist]&lang=en");
 }
 
 // Inside the run's own folder, which goes with the archive; the product is not touched.
