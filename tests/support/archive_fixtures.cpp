@@ -1,10 +1,6 @@
 #include "support/archive_fixtures.h"
 
-#include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -31,29 +27,6 @@ int RunPython(const std::string& directory, const std::string& program) {
   const std::string script = directory + "/make_archive.py";
   WriteHostFile(script, "import os, time, zipfile\n" + program);
   return RunShell("cd " + Quoted(directory) + " && python3 make_archive.py");
-}
-
-std::string ReadHostFile(const std::string& hostPath) {
-  std::ifstream in(hostPath, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteHostFile(const std::string& hostPath, const std::string& bytes) {
-  std::ofstream(hostPath, std::ios::binary) << bytes;
-}
-
-std::vector<std::string> TreeOf(const std::string& hostDirectory) {
-  namespace fs = std::filesystem;
-  std::vector<std::string> tree;
-  std::error_code error;
-  for (auto it = fs::recursive_directory_iterator(hostDirectory, error); it != fs::recursive_directory_iterator();
-       it.increment(error)) {
-    std::string relative = fs::relative(it->path(), hostDirectory).string();
-    if (it->is_directory() && !it->is_symlink()) relative += '/';
-    tree.push_back(relative);
-  }
-  std::sort(tree.begin(), tree.end());
-  return tree;
 }
 
 std::string MakeSigningKey(const std::string& directory, const std::string& stem) {

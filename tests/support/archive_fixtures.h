@@ -3,7 +3,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
+
+#include "support/fixture_files.h"
 
 namespace fixtures {
 
@@ -13,11 +14,6 @@ int RunShell(const std::string& command);
 int RunPython(const std::string& directory, const std::string& program);
 // The argument quoted for the shell.
 std::string Quoted(const std::string& text);
-
-std::string ReadHostFile(const std::string& hostPath);
-void WriteHostFile(const std::string& hostPath, const std::string& bytes);
-// Every path below `hostDirectory`, relative, sorted; directories end in "/".
-std::vector<std::string> TreeOf(const std::string& hostDirectory);
 
 // A minisign key pair without a password in `directory` (key.pub, key.sec);
 // the base64 line of the public key.

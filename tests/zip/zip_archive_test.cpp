@@ -5,32 +5,19 @@
 
 #include <gtest/gtest.h>
 
-#include "support/archive_fixtures.h"
-#include "support/temp_prefix.h"
 #include "zip/archive.h"
 #include "zip/read_ahead.h"
+#include "zip_fixtures.h"
 
 namespace {
-
-using fixtures::ReadHostFile;
-using fixtures::RunPython;
-using testing_support::TempDirectory;
 
 std::string AsText(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 class ZipArchiveTest : public ::testing::Test {
  protected:
   // skin.zip: a stored and a deflated entry, as the skin package holds them.
-  void SetUp() override {
-    ASSERT_EQ(RunPython(dir_.path(),
-                        "with zipfile.ZipFile('skin.zip', 'w') as z:\n"
-                        "  z.writestr('Main.xml', '<Window/>' * 500, zipfile.ZIP_DEFLATED)\n"
-                        "  z.writestr('images/logo.png', bytes(range(256)), zipfile.ZIP_STORED)\n"),
-              0);
-    bytes_ = ReadHostFile(dir_.path() + "/skin.zip");
-  }
+  void SetUp() override { bytes_ = zip_fixtures::Read("skin.zip"); }
 
-  TempDirectory dir_;
   std::string bytes_;
 };
 
@@ -62,46 +49,11 @@ TEST_F(ZipArchiveTest, DamagedDataIsRefused) {
   EXPECT_TRUE(archive->ReadEntry("main.xml")) << "other entries stay readable";
 }
 
-// One-entry archives written byte by byte, most declaring in both headers something other
-// than what their data holds. Python writes one archive per case, named after it.
-constexpr char kHandMadeArchives[] = R"(import struct, zlib
-def archive(method, stored, size, crc):
-  # A size past 32 bits goes into a ZIP64 field, in both headers.
-  extra = struct.pack('<HHQ', 1, 8, size) if size > 0xFFFFFFFF else b''
-  size = min(size, 0xFFFFFFFF)
-  local = struct.pack('<IHHHHHIIIHH', 0x04034b50, 45, 0, method, 0, 0x21, crc, len(stored), size, 5,
-                      len(extra)) + b'e.bin' + extra
-  central = struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 45, 45, 0, method, 0, 0x21, crc, len(stored), size, 5,
-                        len(extra), 0, 0, 0, 0, 0) + b'e.bin' + extra
-  end = struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, 1, 1, len(central), len(local) + len(stored), 0)
-  return local + stored + central + end
-def deflated(data):
-  squeezer = zlib.compressobj(6, zlib.DEFLATED, -15)
-  return squeezer.compress(data) + squeezer.flush()
-content = bytes((i * 7) % 251 for i in range(50000))
-packed = deflated(content)
-cases = {
-  'honest deflated': (8, packed, len(content), zlib.crc32(content)),
-  'honest stored': (0, content, len(content), zlib.crc32(content)),
-  'empty deflated without data': (8, b'', 0, 0),
-  'no data for declared content': (8, b'', 1, zlib.crc32(b'x')),
-  'content past the declared size': (8, packed, 1000, zlib.crc32(content[:1000])),
-  'content shorter than declared': (8, packed, len(content) + 1, zlib.crc32(content)),
-  'size no stream can reach': (8, packed, 1 << 50, zlib.crc32(content)),
-  'crc mismatch': (8, packed, len(content), zlib.crc32(content) ^ 1),
-  'stored with unequal sizes': (0, content, 1000, zlib.crc32(content[:1000])),
-  'stream ends before the data': (8, packed + b'tail', len(content), zlib.crc32(content)),
-  'stream cut short': (8, packed[:len(packed) // 2], len(content), zlib.crc32(content)),
-}
-for label, fields in cases.items():
-  open(label + '.zip', 'wb').write(archive(*fields))
-)";
-
 // What an entry's headers declare is what a read gives, or nothing: a lying entry is
 // refused, never cut to its declared size, and no content past that size reaches the sink.
+// One-entry archives written byte by byte, most declaring in both headers something other
+// than what their data holds, one per case and named after it (declarations/).
 TEST(ZipEntryDeclarationTest, EntriesWhoseDataBeliesTheirHeadersAreRefused) {
-  TempDirectory dir;
-  ASSERT_EQ(RunPython(dir.path(), kHandMadeArchives), 0);
   const struct {
     const char* label;
     zip::ReadStatus status;
@@ -120,7 +72,7 @@ TEST(ZipEntryDeclarationTest, EntriesWhoseDataBeliesTheirHeadersAreRefused) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    const std::string bytes = ReadHostFile(dir.path() + "/" + c.label + ".zip");
+    const std::string bytes = zip_fixtures::Read(std::string("declarations/") + c.label + ".zip");
     auto archive = zip::Archive::OpenMemory(bytes.data(), bytes.size());
     ASSERT_TRUE(archive);
     std::uint64_t delivered = 0;
@@ -143,17 +95,7 @@ TEST(ZipEntryDeclarationTest, EntriesWhoseDataBeliesTheirHeadersAreRefused) {
 // inflated whole, one past the whole-entry limit streamed in pieces, a damaged one refused;
 // entries passed over are dropped, and the read-ahead starts anew for an earlier one.
 TEST(ZipReadAheadTest, GivesWhatADirectReadGives) {
-  TempDirectory dir;
-  ASSERT_EQ(RunPython(dir.path(),
-                      "with zipfile.ZipFile('a.zip', 'w', zipfile.ZIP_DEFLATED) as z:\n"
-                      "  for i in range(40):\n"
-                      "    z.writestr('f%d' % i, bytes(b & 63 for b in os.urandom(i * 997)))\n"
-                      "  z.writestr('large', bytes(b & 15 for b in os.urandom(5 << 20)))\n"
-                      "  z.writestr('stored', b'plain', zipfile.ZIP_STORED)\n"
-                      "  z.writestr('damaged', b'd' * 5000)\n"
-                      "  z.writestr('after', b'after')\n"),
-            0);
-  std::string bytes = ReadHostFile(dir.path() + "/a.zip");
+  std::string bytes = zip_fixtures::Read("read_ahead.zip");
   const std::size_t damaged = bytes.find("damaged") + 7;
   bytes[damaged + 4] ^= 0x40;
   auto archive = zip::Archive::OpenMemory(bytes.data(), bytes.size());
@@ -189,13 +131,7 @@ TEST(ZipReadAheadTest, GivesWhatADirectReadGives) {
 
 // A sink that refuses stops the entry; the next entry still comes whole.
 TEST(ZipReadAheadTest, ARefusedEntryLeavesTheNextOneWhole) {
-  TempDirectory dir;
-  ASSERT_EQ(RunPython(dir.path(),
-                      "with zipfile.ZipFile('a.zip', 'w', zipfile.ZIP_DEFLATED) as z:\n"
-                      "  z.writestr('large', os.urandom(3 << 20))\n"
-                      "  z.writestr('next', b'next')\n"),
-            0);
-  const std::string bytes = ReadHostFile(dir.path() + "/a.zip");
+  const std::string bytes = zip_fixtures::Read("refused_entry.zip");
   auto archive = zip::Archive::OpenMemory(bytes.data(), bytes.size());
   ASSERT_TRUE(archive);
   zip::ReadAhead ahead(*archive, 0);

@@ -2,16 +2,17 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "support/archive_fixtures.h"
 #include "engine/archive_source.h"
 #include "engine/authenticity.h"
 #include "engine/trusted_comment.h"
 #include "run_cancellation.h"
+#include "support/archive_fixtures.h"
+#include "support/archive_folder.h"
 #include "support/cancel_from_another_thread.h"
-#include "support/temp_prefix.h"
 
 using engine::ArchiveSignatureProblem;
 using engine::TrustedCommentProblem;
@@ -21,12 +22,48 @@ using engine::HeldArchiveFile;
 namespace {
 
 using fixtures::kMakersComment;
-using fixtures::MakeSigningKey;
 using fixtures::ReadHostFile;
-using fixtures::Sign;
 using fixtures::WriteHostFile;
+using testing_support::ArchiveFolder;
 using testing_support::CancelFromAnotherThread;
-using testing_support::TempPrefix;
+
+// What the build made for these tests with minisign (make_authenticity_fixtures.py): the key
+// pairs maker and other, ovelstra.zip and its signatures, archives of the sizes at the chunk
+// edges and the trusted-comment table's signatures.
+std::string Made(const std::string& name) {
+  return ReadHostFile(std::string(OVELSTRA_AUTHENTICITY_FIXTURES) + "/" + name);
+}
+
+// The base64 line of a public key the build made.
+std::string PublicKey(const std::string& stem) {
+  const std::string text = Made(stem + ".pub");
+  const std::size_t lineStart = text.find('\n') + 1;
+  return text.substr(lineStart, text.find('\n', lineStart) - lineStart);
+}
+
+struct CommentCase {
+  std::string comment;
+  std::string problem;
+};
+
+// The trusted-comment table (trusted_comment_cases.txt): "|<comment>|<problem>" a line.
+std::vector<CommentCase> CommentCases() {
+  std::vector<CommentCase> cases;
+  const std::string table = Made("trusted_comment_cases.txt");
+  for (std::size_t at = 0; at < table.size();) {
+    const std::size_t lineEnd = table.find('\n', at);
+    const std::string line = table.substr(at, lineEnd - at);
+    at = lineEnd == std::string::npos ? table.size() : lineEnd + 1;
+    if (line.empty() || line[0] != '|') continue;
+    const std::size_t split = line.rfind('|');
+    std::string comment = line.substr(1, split - 1);
+    for (std::size_t tab = comment.find("\\t"); tab != std::string::npos; tab = comment.find("\\t", tab)) {
+      comment.replace(tab, 2, "\t");
+    }
+    cases.push_back({comment, line.substr(split + 1)});
+  }
+  return cases;
+}
 
 // The archive file's real source, counting the bytes read through it.
 class CountingSource : public zip::Source {
@@ -47,34 +84,29 @@ class CountingSource : public zip::Source {
 class AuthenticityTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = prefix_.Host("C:\\");
-    publicKey_ = MakeSigningKey(dir_, "maker");
-    otherKey_ = MakeSigningKey(dir_, "other");
-    std::string archive;
-    for (int i = 0; i < 20000; ++i) archive += static_cast<char>(i * 7919 % 251);
-    WriteHostFile(dir_ + "/ovelstra.zip", archive);
+    publicKey_ = PublicKey("maker");
+    otherKey_ = PublicKey("other");
+    WriteArchive(Made("ovelstra.zip"));
   }
+
+  void WriteArchive(const std::string& bytes) { WriteHostFile(folder_.Host("ovelstra.zip"), bytes); }
 
   // The verdict on the archive file as it is now, against the maker's key.
   std::string Problem(const std::string& signatureText) {
-    HeldArchiveFile archive("C:\\ovelstra.zip");
+    HeldArchiveFile archive(folder_.Windows("ovelstra.zip"));
     CountingSource source(archive.handle());
     const std::string problem = ArchiveSignatureProblem(source, signatureText, publicKey_);
     archiveBytesRead_ = source.bytesRead;
     return problem;
   }
-  std::string SignedBy(const std::string& stem, const std::string& comment = kMakersComment, bool legacy = false) {
-    Sign(dir_ + "/ovelstra.zip", dir_ + "/" + stem + ".sec", comment, legacy);
-    return ReadHostFile(dir_ + "/ovelstra.zip.minisig");
-  }
 
-  TempPrefix prefix_;
-  std::string dir_, publicKey_, otherKey_;
+  ArchiveFolder folder_;
+  std::string publicKey_, otherKey_;
   std::uint64_t archiveBytesRead_ = 0;
 };
 
 TEST_F(AuthenticityTest, AcceptsThePrehashedFormAndRefusesTheLegacyOneUnread) {
-  const std::string signature = SignedBy("maker");
+  const std::string signature = Made("maker.minisig");
   EXPECT_EQ(signature.substr(0, 19), "untrusted comment: ");
   EXPECT_EQ(Problem(signature), "");
   EXPECT_EQ(archiveBytesRead_, 20000u);
@@ -83,18 +115,18 @@ TEST_F(AuthenticityTest, AcceptsThePrehashedFormAndRefusesTheLegacyOneUnread) {
   EXPECT_EQ(Problem(crlf), "") << "CRLF line ends";
 
   // Verifying the legacy form would take the whole archive into memory.
-  EXPECT_EQ(Problem(SignedBy("maker", kMakersComment, true)), "signature form not accepted");
+  EXPECT_EQ(Problem(Made("maker-legacy.minisig")), "signature form not accepted");
   EXPECT_EQ(archiveBytesRead_, 0u);
-  EXPECT_EQ(Problem(SignedBy("other", kMakersComment, true)), "signature form not accepted");
+  EXPECT_EQ(Problem(Made("other-legacy.minisig")), "signature form not accepted");
 }
 
 TEST_F(AuthenticityTest, ArchiveChangedAfterSigning) {
-  const std::string original = ReadHostFile(dir_ + "/ovelstra.zip");
+  const std::string original = Made("ovelstra.zip");
   std::string flipped = original;
   flipped[12345] ^= 0x01;
-  const std::string signature = SignedBy("maker");
+  const std::string signature = Made("maker.minisig");
   for (const std::string& changed : {flipped, original + "x", original.substr(0, original.size() - 1)}) {
-    WriteHostFile(dir_ + "/ovelstra.zip", changed);
+    WriteArchive(changed);
     EXPECT_EQ(Problem(signature), "archive altered");
   }
 }
@@ -105,27 +137,30 @@ TEST_F(AuthenticityTest, EveryByteCountsWhateverTheSizeAndAFailedReadRefuses) {
   constexpr std::size_t kChunk = 1u << 20;
   for (const std::size_t size : {std::size_t{0}, kChunk - 1, kChunk, kChunk + 1, 2 * kChunk + 3}) {
     SCOPED_TRACE(size);
-    std::string archive(size, '\0');
-    for (std::size_t i = 0; i < size; ++i) archive[i] = static_cast<char>(i * 7919 % 251);
-    WriteHostFile(dir_ + "/ovelstra.zip", archive);
-    const std::string signature = SignedBy("maker");
+    const std::string name = "size-" + std::to_string(size) + ".zip";
+    std::string archive = Made(name);
+    ASSERT_EQ(archive.size(), size);
+    WriteArchive(archive);
+    const std::string signature = Made(name + ".minisig");
     EXPECT_EQ(Problem(signature), "");
     EXPECT_EQ(archiveBytesRead_, size);
     if (size == 0) continue;
     archive.back() ^= 0x01;
-    WriteHostFile(dir_ + "/ovelstra.zip", archive);
+    WriteArchive(archive);
     EXPECT_EQ(Problem(signature), "archive altered");
   }
 
-  // The file as the last case left it; its signature covers the unchanged bytes.
+  // The last case's archive as signed.
+  const std::string lastName = "size-" + std::to_string(2 * kChunk + 3) + ".zip";
+  WriteArchive(Made(lastName));
   struct FailingAfterFirstChunk : CountingSource {
     using CountingSource::CountingSource;
     std::int64_t ReadAt(std::uint64_t offset, void* buffer, std::size_t size) override {
       return offset >= kChunk ? -1 : CountingSource::ReadAt(offset, buffer, size);
     }
   };
-  const std::string signature = SignedBy("maker");
-  HeldArchiveFile archive("C:\\ovelstra.zip");
+  const std::string signature = Made(lastName + ".minisig");
+  HeldArchiveFile archive(folder_.Windows("ovelstra.zip"));
   FailingAfterFirstChunk source(archive.handle());
   EXPECT_EQ(ArchiveSignatureProblem(source, signature, publicKey_), "archive unreadable");
 }
@@ -135,8 +170,8 @@ TEST_F(AuthenticityTest, EveryByteCountsWhateverTheSizeAndAFailedReadRefuses) {
 TEST_F(AuthenticityTest, ACancelStopsTheHash) {
   constexpr std::size_t kChunk = 1u << 20;
   constexpr std::size_t kSize = 64 * kChunk;
-  WriteHostFile(dir_ + "/ovelstra.zip", std::string(kSize, 'a'));
-  const std::string signature = SignedBy("maker");
+  WriteArchive(std::string(kSize, 'a'));
+  const std::string signature = Made("large.zip.minisig");
   struct HeldAtSecondChunk : CountingSource {
     using CountingSource::CountingSource;
     std::int64_t ReadAt(std::uint64_t offset, void* buffer, std::size_t size) override {
@@ -150,7 +185,7 @@ TEST_F(AuthenticityTest, ACancelStopsTheHash) {
     }
     std::atomic<bool> secondChunkAsked{false};
   };
-  HeldArchiveFile archive("C:\\ovelstra.zip");
+  HeldArchiveFile archive(folder_.Windows("ovelstra.zip"));
   HeldAtSecondChunk source(archive.handle());
   {
     const CancelFromAnotherThread user([&] { return source.secondChunkAsked.load(); });
@@ -161,10 +196,10 @@ TEST_F(AuthenticityTest, ACancelStopsTheHash) {
 }
 
 TEST_F(AuthenticityTest, RefusesForeignMissingAndMalformedSignatures) {
-  const std::string good = SignedBy("maker");
+  const std::string good = Made("maker.minisig");
   const std::size_t trusted = good.find("trusted comment: ", 20);
   ASSERT_NE(trusted, std::string::npos);
-  const std::string older = SignedBy("maker", "product=ovelstra version=9.2.100 file=ovelstra.zip");
+  const std::string older = Made("older.minisig");
   std::string olderClaimingNewer = older;
   olderClaimingNewer.replace(older.find("9.2.100"), 7, "9.2.190");
   const std::size_t secondLine = good.find('\n') + 1;
@@ -180,7 +215,7 @@ TEST_F(AuthenticityTest, RefusesForeignMissingAndMalformedSignatures) {
     std::string signature;
     const char* problem;
   } cases[] = {
-      {"another key", SignedBy("other"), "signed by another key"},
+      {"another key", Made("other.minisig"), "signed by another key"},
       {"older archive's comment edited to the current version", olderClaimingNewer, "trusted comment altered"},
       {"nothing", "", "signature missing"},
       {"error page", "<html><body>404 Not Found</body></html>", "signature missing"},
@@ -192,7 +227,7 @@ TEST_F(AuthenticityTest, RefusesForeignMissingAndMalformedSignatures) {
   };
   for (const auto& c : cases) EXPECT_EQ(Problem(c.signature), c.problem) << c.label;
 
-  HeldArchiveFile archive("C:\\ovelstra.zip");
+  HeldArchiveFile archive(folder_.Windows("ovelstra.zip"));
   ArchiveSource source(archive.handle());
   EXPECT_EQ(ArchiveSignatureProblem(source, good, otherKey_), "signed by another key");
   EXPECT_EQ(ArchiveSignatureProblem(source, good, "not a key"), "signing key malformed");
@@ -200,59 +235,13 @@ TEST_F(AuthenticityTest, RefusesForeignMissingAndMalformedSignatures) {
       << "a signature line is no key";
 }
 
-// Each comment signed by the maker's key with minisign, so that only the claim decides.
+// Each comment of the table signed by the maker's key with minisign, so that only the claim decides.
 TEST_F(AuthenticityTest, TrustedCommentClaimsThisProductFileAndNoOlderVersion) {
-  const std::string tail = " file=ovelstra.zip";
-  const struct {
-    std::string comment;
-    const char* problem;
-  } cases[] = {
-      {kMakersComment, ""},
-      {"product=ovelstra version=9.2.191" + tail, ""},
-      {"product=ovelstra version=9.2.1000" + tail, ""},  // newer, though smaller as text
-      {"product=ovelstra version=9.10.0" + tail, ""},
-      {"product=ovelstra version=10.0.0" + tail, ""},
-      {"product=ovelstra version=09.002.0190" + tail, ""},
-      {std::string(kMakersComment) + " channel=beta built=2026-12-01", ""},
-      {"product=ovelstra version=9.2.100" + tail, "older version 9.2.100"},
-      {"product=ovelstra version=9.2.99" + tail, "older version 9.2.99"},  // older, though larger as text
-      {"product=ovelstra version=9.1.999" + tail, "older version 9.1.999"},
-      {"product=ovelstra version=8.99.999" + tail, "older version 8.99.999"},
-      {"product=ovelstra version=0.0.0" + tail, "older version 0.0.0"},
-      {"product=ovelstra version=0009.0002.0099" + tail, "older version 9.2.99"},
-      {"product=ovelstra-pro version=9.2.190" + tail, "other product"},
-      {"product=Ovelstra version=9.2.190" + tail, "other product"},
-      {"product=ovelstra version=9.2.190 file=ovelstra-9.2.100.zip", "other archive file"},
-      {"product=ovelstra version=9.2.190 file=OVELSTRA.ZIP", "other archive file"},
-      {"product=other version=9.2.100 file=other.zip", "other product"},
-      // Malformed: minisign's own default, free text, order, gaps, separators, versions.
-      {"", "trusted comment malformed"},
-      {"Ovelstra 9.2.190 demo archive", "trusted comment malformed"},
-      {"version=9.2.190 product=ovelstra" + tail, "trusted comment malformed"},
-      {"product=ovelstra file=ovelstra.zip version=9.2.190", "trusted comment malformed"},
-      {"product=ovelstra version=9.2.190", "trusted comment malformed"},
-      {"product=ovelstra  version=9.2.190" + tail, "trusted comment malformed"},
-      {" product=ovelstra version=9.2.190" + tail, "trusted comment malformed"},
-      {std::string(kMakersComment) + " ", "trusted comment malformed"},
-      {"product=ovelstra\tversion=9.2.190\tfile=ovelstra.zip", "trusted comment malformed"},
-      {"product= version=9.2.190" + tail, "trusted comment malformed"},
-      {"product=ovelstra version=" + tail, "trusted comment malformed"},
-      {"product=ovelstra version=9.2" + tail, "trusted comment malformed"},
-      {"product=ovelstra version=9.2.190.1" + tail, "trusted comment malformed"},
-      {"product=ovelstra version=9..190" + tail, "trusted comment malformed"},
-      {"product=ovelstra version=9.2.190." + tail, "trusted comment malformed"},
-      {"product=ovelstra version=9.2.x" + tail, "trusted comment malformed"},
-      {"product=ovelstra version=+9.2.190" + tail, "trusted comment malformed"},
-      {"product=ovelstra version=-9.2.190" + tail, "trusted comment malformed"},
-      {"product=ovelstra version=9.2.4294967296" + tail, "trusted comment malformed"},  // past 32 bits
-      {"product=ovelstra version=9.2.99999999999999999999" + tail, "trusted comment malformed"},
-      {std::string(kMakersComment) + " beta", "trusted comment malformed"},
-      {std::string(kMakersComment) + " =beta", "trusted comment malformed"},
-      {std::string(kMakersComment) + " version=9.2.100", "trusted comment malformed"},
-      {std::string(kMakersComment) + " product=other", "trusted comment malformed"},
-  };
-  for (const auto& c : cases) {
-    const std::string signature = SignedBy("maker", c.comment);
+  const std::vector<CommentCase> cases = CommentCases();
+  ASSERT_FALSE(cases.empty());
+  for (std::size_t index = 0; index < cases.size(); ++index) {
+    const CommentCase& c = cases[index];
+    const std::string signature = Made("comment-" + std::to_string(index) + ".minisig");
     if (!c.comment.empty()) {
       ASSERT_NE(signature.find("\ntrusted comment: " + c.comment + "\n"), std::string::npos)
           << "minisign kept the comment as given: " << c.comment;
