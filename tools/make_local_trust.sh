@@ -10,11 +10,13 @@ mkdir -p "$dir"
 cd "$dir"
 
 # make_ca_and_server <file stem> <CA name>
+# RSA keys: Wine's crypt32 refuses some valid ECDSA signatures, so an EC chain would be
+# trusted under Wine or not depending on the signature's random bytes.
 make_ca_and_server() {
-  openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes \
+  openssl req -x509 -newkey rsa:2048 -nodes \
     -keyout "$1ca.key" -out "$1ca.pem" -days 3650 -subj "/CN=$2" \
     -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign 2>/dev/null
-  openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes \
+  openssl req -newkey rsa:2048 -nodes \
     -keyout "$1server.key" -out "$1server.csr" -subj "/CN=localhost" 2>/dev/null
   printf 'subjectAltName=DNS:localhost,IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n' \
     > "$1server.ext"
