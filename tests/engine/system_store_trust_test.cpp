@@ -1,8 +1,6 @@
 // Trust through the engine's transport built with no carried CA, as the release flavour is:
 // the machine's Root store decides, so a server whose CA the prefix's Root store holds is
 // reached, for a download and for a POST.
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -10,6 +8,7 @@
 #include "engine/file_download.h"
 #include "engine/http_request.h"
 #include "short_post.h"
+#include "support/fixture_files.h"
 #include "support/local_services.h"
 #include "support/temp_directory.h"
 
@@ -21,11 +20,6 @@ using testing_support::TempDirectory;
 
 constexpr char kGuidePath[] = "/ovelstra-download-guide-en-win.html";
 
-std::string ReadFileBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
 TEST(SystemStoreTrust, AServerOfACaInTheRootStoreIsReached) {
   LocalServices services;
   ASSERT_TRUE(services.ready());
@@ -34,7 +28,7 @@ TEST(SystemStoreTrust, AServerOfACaInTheRootStoreIsReached) {
   const std::string target = folder.path() + "\\page.html";
   std::string errorText = "download error";
   EXPECT_EQ(engine::DownloadToFile((base + kGuidePath).c_str(), target.c_str(), errorText), 0) << errorText;
-  EXPECT_NE(ReadFileBytes(target).find("Ovelstra download guide"), std::string::npos);
+  EXPECT_NE(fixtures::ReadHostFile(target).find("Ovelstra download guide"), std::string::npos);
 
   const std::string body = "soft=ovelstra&status=0";
   engine::ResponseBuffer response;

@@ -1,5 +1,4 @@
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -7,6 +6,7 @@
 #include "http_request.h"
 #include "product/endpoints.h"
 #include "support/demo_archives.h"
+#include "support/fixture_files.h"
 #include "support/local_services.h"
 
 namespace {
@@ -16,13 +16,6 @@ using wine_setup::Answer;
 using wine_setup::Request;
 
 constexpr char kGuidePath[] = "/ovelstra-download-guide-en-win.html";
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
 
 // Both CAs reach the machine's Root store through the prefix's set-up, and Wine checks the
 // certificate's name: a host name, never an address, must reach them.
@@ -75,11 +68,11 @@ TEST(LocalServices, EveryMirrorServesTheFilesTheTestPutsThere) {
 TEST(LocalServices, MirrorServesTheArchivesTheBuildSigned) {
   LocalServices services;
   for (const std::string& archive : {testing_support::DemoArchive(), testing_support::OlderDemoArchive()}) {
-    const std::string signature = ReadFile(archive + ".minisig");
+    const std::string signature = fixtures::ReadHostFile(archive + ".minisig");
     ASSERT_NE(signature.find("trusted comment: product=ovelstra version="), std::string::npos) << archive;
     ASSERT_TRUE(testing_support::ServeArchive(archive, services.filesDirectory())) << archive;
     const Answer zip = Request("GET", endpoints::kMirror1Host, false, "/ovelstra.zip");
-    EXPECT_EQ(zip.body, ReadFile(archive)) << archive;
+    EXPECT_EQ(zip.body, fixtures::ReadHostFile(archive)) << archive;
     EXPECT_EQ(zip.body.substr(0, 4), "PK\x03\x04") << archive;
     EXPECT_EQ(Request("GET", endpoints::kMirror1Host, false, "/ovelstra.zip.minisig").body, signature) << archive;
   }
