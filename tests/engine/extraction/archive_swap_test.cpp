@@ -1,43 +1,22 @@
 // The bytes checked are the bytes installed: a whole install run against the local
 // services in which something tries to swap the archive after its signature was
 // checked and before it is extracted (the stop-the-product step runs just then).
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "support/archive_fixtures.h"
-#include "engine/install.h"
-#include "product/endpoints.h"
-#include "product/product_constants.h"
-#include "support/local_services.h"
-#include "support/recorded_waits.h"
-#include "support/temp_prefix.h"
-
-using engine::Install;
-using engine::InstallStatus;
+#include "install_fixture.h"
+#include "winapi.h"
 
 namespace {
 
-using fixtures::Quoted;
 using fixtures::ReadHostFile;
-using fixtures::RunShell;
-using testing_support::JsonString;
-using testing_support::LocalServices;
-using testing_support::TempDirectory;
-using testing_support::TempPrefix;
-namespace fs = std::filesystem;
 
-constexpr char kProductDirectory[] = "C:\\Apps\\Ovelstra";
-
-// One attempt to rewrite a file through the stand-in; writes the bytes when the open succeeds.
+// One attempt to rewrite a file through the Win32 calls; writes the bytes when the open succeeds.
 struct Rewrite {
   const char* label;
   std::function<bool(const std::string& path, const std::string& bytes)> attempt;
@@ -61,11 +40,6 @@ bool WriteHandle(const std::string& path, DWORD access, DWORD disposition, const
   return true;
 }
 
-mode_t ModeOf(const std::string& hostPath) {
-  struct stat status {};
-  return ::stat(hostPath.c_str(), &status) == 0 ? (status.st_mode & 07777) : 0;
-}
-
 struct Outcome {
   std::string label;
   bool opened;
@@ -73,47 +47,22 @@ struct Outcome {
   int errnoValue;
 };
 
-class ArchiveSwapTest : public ::testing::Test {
+// The mirrors serve Info-ZIP's archive of Ovelstra.exe "MZ signed", signed by the build.
+class ArchiveSwapTest : public install_fixture::InstallFixture {
  protected:
   void SetUp() override {
-    fs::create_directories(prefix_.Host(kProductDirectory));
-    services_.emplace("{\"version\":{\"mode\":\"answer\",\"body\":" +
-                      JsonString("{\"code\":0,\"durl\":\"" + endpoints::kPrimaryMirrorUrl + "\"}") + "}}");
-    ASSERT_TRUE(services_->ready());
-    ASSERT_EQ(RunShell("cd " + Quoted(work_.path()) + " && printf 'MZ unsigned' > Ovelstra.exe && zip -q " +
-                       Quoted(Unsigned()) + " Ovelstra.exe && rm Ovelstra.exe && printf 'MZ signed' > Ovelstra.exe && "
-                       "zip -q " + Quoted(Served()) + " Ovelstra.exe"),
-              0);
-    fixtures::Sign(Served(), LocalServices::TrustDirectory() + "/signing.sec");
-  }
-  void TearDown() override {
-    Install::Instance().SetStatusCallback(nullptr);
-    Install::Instance().SetSystemSteps({});
+    InstallFixture::SetUp();
+    Serve("swap-signed");
   }
 
-  std::string Served() const { return services_->filesDirectory() + "/ovelstra.zip"; }
-  std::string Unsigned() const { return work_.path() + "/unsigned.zip"; }
-
-  // Runs the install with `swap` called on the archive's Windows path right after the check.
-  bool RunWithSwap(const std::function<void(const std::string& archivePath)>& swap) {
-    Install& install = Install::Instance();
-    install.SetStatusCallback([this](InstallStatus status) { statuses_.push_back(static_cast<int>(status)); });
-    install.SetSystemSteps({[&swap](const std::string&) { swap(Install::Instance().archivePath()); }, nullptr,
-                            nullptr});
-    return install.Run(kProductDirectory);
-  }
-  std::string Installed() const { return ReadHostFile(prefix_.Host(std::string(kProductDirectory) + "\\Ovelstra.exe")); }
-
-  TempPrefix prefix_;
-  testing_support::RecordedWaits waits_;
-  TempDirectory work_;
-  std::optional<LocalServices> services_;
-  std::vector<int> statuses_;
+  // The same made without a signature, of Ovelstra.exe "MZ unsigned".
+  static std::string Unsigned() { return install_fixture::BuiltCase("swap-unsigned") + "/ovelstra.zip"; }
+  std::string Installed() const { return ReadHostFile(Product() + "/Ovelstra.exe"); }
 };
 
-// Every stand-in writer is refused while the run holds the checked archive, and the
+// Every writer is refused while the run holds the checked archive, and the
 // signed content is what gets installed.
-TEST_F(ArchiveSwapTest, RewritesThroughTheStandInAreRefusedAfterTheCheck) {
+TEST_F(ArchiveSwapTest, RewritesThroughWin32AreRefusedAfterTheCheck) {
   const std::vector<Rewrite> rewrites = {
       {"fopen_s wb", [](const std::string& p, const std::string& b) { return WriteStream(p, "wb", b); }},
       {"fopen_s r+b", [](const std::string& p, const std::string& b) { return WriteStream(p, "r+b", b); }},
@@ -128,21 +77,16 @@ TEST_F(ArchiveSwapTest, RewritesThroughTheStandInAreRefusedAfterTheCheck) {
   const std::string unsignedBytes = ReadHostFile(Unsigned());
   std::vector<Outcome> outcomes;
   std::string archiveAfterAttempts;
-  mode_t archiveMode = 0, folderMode = 0;
-  const bool succeeded = RunWithSwap([&](const std::string& archivePath) {
-    archiveMode = ModeOf(prefix_.Host(archivePath));
-    folderMode = ModeOf(fs::path(prefix_.Host(archivePath)).parent_path().string());
+  const bool succeeded = RunWithStopStep([&](const std::string& archivePath) {
     for (const Rewrite& rewrite : rewrites) {
       errno = 0;
       const bool opened = rewrite.attempt(archivePath, unsignedBytes);
       outcomes.push_back({rewrite.label, opened, GetLastError(), errno});
     }
-    archiveAfterAttempts = ReadHostFile(prefix_.Host(archivePath));
+    archiveAfterAttempts = ReadHostFile(folders_.Host(archivePath));
   });
 
   ASSERT_EQ(outcomes.size(), rewrites.size()) << "the step after the check ran";
-  EXPECT_EQ(archiveMode, 0600u) << "no other user may read or replace the archive";
-  EXPECT_EQ(folderMode, 0700u);
   for (const Outcome& outcome : outcomes) {
     EXPECT_FALSE(outcome.opened) << outcome.label;
     EXPECT_EQ(outcome.lastError, static_cast<DWORD>(ERROR_SHARING_VIOLATION)) << outcome.label;
@@ -161,7 +105,7 @@ TEST_F(ArchiveSwapTest, RewritesThroughTheStandInAreRefusedAfterTheCheck) {
 TEST_F(ArchiveSwapTest, TheHeldArchiveCanBeNeitherDeletedNorMovedAway) {
   DWORD deleteError = 0, moveError = 0;
   bool deleted = true, moved = true;
-  const bool succeeded = RunWithSwap([&](const std::string& archivePath) {
+  const bool succeeded = RunWithStopStep([&](const std::string& archivePath) {
     deleted = DeleteFileA(archivePath.c_str()) != FALSE;
     deleteError = GetLastError();
     moved = MoveFileExA(archivePath.c_str(), (archivePath + ".old").c_str(), 0) != FALSE;

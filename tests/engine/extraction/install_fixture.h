@@ -1,8 +1,10 @@
-// A whole install run against the local maker services, with archives made by Info-ZIP
-// and Python's zipfile and signed by minisign: the fixture the extraction's run tests share.
+// A whole install run against the local maker services, serving archives that the build
+// made with Info-ZIP and Python's zipfile and signed with its key: the fixture the
+// extraction's run tests share.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <regex>
 #include <string>
@@ -11,28 +13,20 @@
 #include <gtest/gtest.h>
 
 #include "engine/install.h"
-#include "product/endpoints.h"
-#include "support/archive_fixtures.h"
-#include "support/archive_signing.h"
+#include "install_run_archives.h"
+#include "product/product_constants.h"
+#include "run_folders.h"
+#include "support/fixture_files.h"
 #include "support/local_services.h"
 #include "support/recorded_waits.h"
-#include "support/temp_prefix.h"
 
 namespace install_fixture {
 
 using engine::Install;
 using engine::InstallStatus;
-using fixtures::Quoted;
-using fixtures::RunPython;
-using fixtures::RunShell;
 using testing_support::JsonString;
 using testing_support::LocalServices;
-using testing_support::SignWithLocalKey;
-using testing_support::TempDirectory;
-using testing_support::TempPrefix;
 namespace fs = std::filesystem;
-
-constexpr char kProductDirectory[] = "C:\\Apps\\Ovelstra";
 
 class InstallFixture : public ::testing::Test {
  protected:
@@ -52,35 +46,31 @@ class InstallFixture : public ::testing::Test {
     Install::Instance().SetSystemSteps({});
   }
 
-  std::string Product() const { return prefix_.Host(kProductDirectory); }
+  const std::string& ProductDirectory() const { return folders_.productDirectory(); }
+  // A path below the product directory, as the run names it ("docs\\readme.txt").
+  std::string InProduct(const std::string& relative) const { return ProductDirectory() + "\\" + relative; }
+  // The product directory as the test reads it.
+  std::string Product() const { return folders_.Host(ProductDirectory()); }
   // The mirrors serve a file by the last component of the path asked for.
   std::string Served(const std::string& name = "ovelstra.zip") const { return services_->filesDirectory() + "/" + name; }
-  std::string ArchiveOnDisk() const { return prefix_.Host(Install::Instance().archivePath()); }
+  std::string ArchiveOnDisk() const { return folders_.Host(Install::Instance().archivePath()); }
 
-  // Runs shell commands in a fresh folder with $ARCHIVE naming the served archive
-  // (Info-ZIP's zip writes it), then signs the archive with the build's key.
-  void ServeInfoZipArchive(const std::string& program) {
-    const std::string tree = work_.path() + "/tree";
-    fs::remove_all(tree);
-    fs::create_directories(tree);
-    ASSERT_EQ(RunShell("cd " + Quoted(tree) + " && ARCHIVE=" + Quoted(Served()) + " && " + program), 0);
-    SignServed();
-  }
-  // Python's zipfile writes the entries (indented lines using `z`); unindented
-  // lines after them run once the archive, named by `archive`, is closed.
-  void ServePythonArchive(const std::string& program, const std::string& name = "ovelstra.zip") {
-    ASSERT_EQ(RunPython(work_.path(), "archive = " + Quoted(Served(name)) +
-                                          "\nwith zipfile.ZipFile(archive, 'w') as z:\n" + program),
-              0);
-    SignServed(name);
-  }
-  void SignServed(const std::string& name = "ovelstra.zip") { ASSERT_TRUE(SignWithLocalKey(Served(name))); }
+  // The mirrors serve the case's archive and signature from now on.
+  void Serve(const std::string& builtCase) { ASSERT_TRUE(ServeBuiltCase(builtCase, services_->filesDirectory())); }
 
+  // Runs the install with `step` called on the archive's Windows path in place of stopping
+  // the running product, which the run does right after its checks.
+  bool RunWithStopStep(const std::function<void(const std::string& archivePath)>& step) {
+    statuses_.clear();
+    Install::Instance().SetSystemSteps(
+        {[&step](const std::string&) { step(Install::Instance().archivePath()); }, nullptr, nullptr});
+    return Install::Instance().Run(ProductDirectory());
+  }
   bool RunInstall() {
     statuses_.clear();
     progress_.clear();
     stops_ = 0;
-    return Install::Instance().Run(kProductDirectory);
+    return Install::Instance().Run(ProductDirectory());
   }
   std::string InstallEndError() const {
     const auto reports = services_->RequestsTo("report");
@@ -90,9 +80,8 @@ class InstallFixture : public ::testing::Test {
     return std::regex_match(reports.back().body, match, error) ? match[1].str() : reports.back().body;
   }
 
-  TempPrefix prefix_;
+  RunFolders folders_;
   testing_support::RecordedWaits waits_;
-  TempDirectory work_;
   std::optional<LocalServices> services_;
   std::vector<int> statuses_;
   std::vector<int> progress_;
