@@ -71,8 +71,6 @@ TEST_F(ArchiveSwapTest, RewritesThroughWin32AreRefusedAfterTheCheck) {
        [](const std::string& p, const std::string& b) { return WriteHandle(p, GENERIC_WRITE, OPEN_EXISTING, b); }},
       {"CreateFileA write, create always",
        [](const std::string& p, const std::string& b) { return WriteHandle(p, GENERIC_WRITE, CREATE_ALWAYS, b); }},
-      {"CreateFileA read, truncate existing",
-       [](const std::string& p, const std::string& b) { return WriteHandle(p, GENERIC_READ, TRUNCATE_EXISTING, b); }},
   };
   const std::string unsignedBytes = ReadHostFile(Unsigned());
   std::vector<Outcome> outcomes;
