@@ -20,8 +20,6 @@ using fixtures::WriteHostFile;
 using testing_support::FolderSnapshot;
 using testing_support::SnapshotOf;
 
-constexpr std::size_t kMiB = 1 << 20;
-
 inline std::string VersionAnswer(const std::string& durl) {
   return "{\"version\":{\"mode\":\"answer\",\"body\":" +
          testing_support::JsonString("{\"code\":0,\"durl\":\"" + durl + "\"}") + "}";

@@ -1,18 +1,13 @@
 // Linux only: reinstalls that need what only the stand-in gives a test. The product on a
-// volume of its own (a tmpfs the test mounts, which needs root), a link in the product
-// (Wine's CreateSymbolicLinkA makes none), and a run killed mid-extraction in a forked
-// copy of the test.
-#include <signal.h>
+// volume of its own (a tmpfs the test mounts, which needs root; Wine gives a program no
+// way to make one), and a link in the product (Wine's CreateSymbolicLinkA makes none).
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -21,13 +16,10 @@
 
 namespace {
 
-using fixtures::ReadHostFile;
-using testing_support::SnapshotOf;
-using install_fixture::kMiB;
-using install_fixture::VersionAnswer;
 using Install = engine::Install;
-using InstallStatus = engine::InstallStatus;
 namespace fs = std::filesystem;
+
+constexpr std::size_t kMiB = 1 << 20;
 
 // The product's folder on a 128 MiB volume of its own where the tests run as root.
 class InstallTransactionStandInTest : public install_fixture::InstallTransactionTest {
@@ -83,47 +75,6 @@ TEST_F(InstallTransactionStandInTest, AnArchiveTheVolumeCannotTakeIsRefusedOnce)
   EXPECT_EQ(statuses_, (std::vector<int>{1, 2, -2}));
   EXPECT_EQ(InstallEndError(), "not enough disk space");
   EXPECT_EQ(ArchiveDownloads().size(), 2u) << "the first install and this one, from the first mirror only";
-  ExpectProductAsBefore();
-}
-
-// A run killed in the middle of its extraction (kill -9) leaves a journal; the next run
-// reads it before anything else and puts the earlier install back.
-TEST_F(InstallTransactionStandInTest, ARunKilledDuringTheExtractionIsUndoneByTheNextRun) {
-  Serve("long-extraction");  // the next release and 5,000 parts of 2,000 random bytes
-  const std::string parts = Product() + "/parts";
-
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // Killed by itself once a good part of the archive is out, so the kill lands mid-extraction.
-    Install::Instance().SetStatusCallback([parts](InstallStatus status) {
-      if (status != InstallStatus::Extracting) return;
-      std::thread([parts] {
-        for (;;) {
-          std::error_code error;
-          std::size_t written = 0;
-          for (auto it = fs::directory_iterator(parts, error); !error && it != fs::directory_iterator(); ++it) ++written;
-          if (written >= 50) ::kill(::getpid(), SIGKILL);
-          std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-      }).detach();
-    });
-    Install::Instance().Run(ProductDirectory());
-    ::_exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the run ended before it was killed";
-  ASSERT_TRUE(fs::exists(Product() + "/.install-backup/journal"));
-  ASSERT_NE(SnapshotOf(Product()), before_);
-
-  // The next run finds no archive anywhere, and restores before it downloads.
-  services_->SetBehaviour(VersionAnswer(endpoints::kPrimaryMirrorUrl) +
-                          ",\"mirror1\":{\"mode\":\"not_found\"},\"mirror2\":{\"mode\":\"not_found\"},"
-                          "\"mirror3\":{\"mode\":\"not_found\"}}");
-  EXPECT_FALSE(RunInstall());
-
-  EXPECT_EQ(statuses_, (std::vector<int>{1, 2, -2}));
   ExpectProductAsBefore();
 }
 

@@ -9,16 +9,18 @@
 #include <gtest/gtest.h>
 
 #include "install_transaction_fixture.h"
+#include "killed_run.h"
 #include "temporary_folder_gone.h"
 #include "winapi.h"
 
 namespace {
 
+using fixtures::ReadHostFile;
+using fixtures::WriteHostFile;
 using install_fixture::InstallTransactionTest;
 using install_fixture::PrimaryMirrorFile;
 using install_fixture::VersionAnswer;
-using fixtures::ReadHostFile;
-using fixtures::WriteHostFile;
+using testing_support::SnapshotOf;
 using Install = engine::Install;
 using InstallStatus = engine::InstallStatus;
 namespace fs = std::filesystem;
@@ -162,6 +164,26 @@ TEST_F(InstallTransactionTest, WithoutATemporaryFolderTheUsersArchiveNamedFileSt
   EXPECT_EQ(Install::Instance().archivePath(), InProduct(".install-backup\\ovelstra.zip"));
   EXPECT_EQ(ReadHostFile(Product() + "/ovelstra.zip"), "the user's own zip");
   EXPECT_FALSE(fs::exists(Product() + "/.install-backup"));
+}
+
+// A run killed in the middle of its extraction leaves a journal; the next run
+// reads it before anything else and puts the earlier install back.
+TEST_F(InstallTransactionTest, ARunKilledDuringTheExtractionIsUndoneByTheNextRun) {
+  Serve("long-extraction");  // the next release and 5,000 parts of 2,000 random bytes
+  const std::string parts = Product() + "/parts";
+
+  ASSERT_TRUE(RunKilledMidExtraction(ProductDirectory(), parts)) << "the run ended before it was killed";
+  ASSERT_TRUE(fs::exists(Product() + "/.install-backup/journal"));
+  ASSERT_NE(SnapshotOf(Product()), before_);
+
+  // The next run finds no archive anywhere, and restores before it downloads.
+  services_->SetBehaviour(VersionAnswer(endpoints::kPrimaryMirrorUrl) +
+                          ",\"mirror1\":{\"mode\":\"not_found\"},\"mirror2\":{\"mode\":\"not_found\"},"
+                          "\"mirror3\":{\"mode\":\"not_found\"}}");
+  EXPECT_FALSE(RunInstall());
+
+  EXPECT_EQ(statuses_, (std::vector<int>{1, 2, -2}));
+  ExpectProductAsBefore();
 }
 
 }  // namespace
