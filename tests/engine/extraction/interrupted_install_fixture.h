@@ -59,6 +59,7 @@ class InterruptedInstallTest : public ::testing::TestWithParam<DocumentsEntry> {
     fixtures::WriteHostFile(Product() + "/set.ini", "user's settings");
     GetParam().make(Product() + "/documents", Outside());
     before_ = testing_support::SnapshotOf(Product());
+    ASSERT_TRUE(before_.contains("bin/lib.dll") && before_.contains("documents")) << "the snapshot sees the product";
   }
 
   std::string ProductDirectory() const { return folders_->Windows("Apps\\Ovelstra"); }
