@@ -15,7 +15,6 @@ namespace {
 
 using fixtures::ReadHostFile;
 using fixtures::WriteHostFile;
-using Tree = std::vector<std::string>;
 
 // The write time of the file a Windows path names, in seconds since 1970.
 long long WriteTimeOf(const std::string& windowsPath) {
