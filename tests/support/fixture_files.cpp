@@ -22,7 +22,7 @@ std::vector<std::string> TreeOf(const std::string& hostDirectory) {
   std::error_code error;
   for (auto it = fs::recursive_directory_iterator(hostDirectory, error); it != fs::recursive_directory_iterator();
        it.increment(error)) {
-    std::string relative = fs::relative(it->path(), hostDirectory).string();
+    std::string relative = fs::relative(it->path(), hostDirectory).generic_string();
     if (it->is_directory() && !it->is_symlink()) relative += '/';
     tree.push_back(relative);
   }

@@ -8,7 +8,7 @@ namespace fixtures {
 
 std::string ReadHostFile(const std::string& hostPath);
 void WriteHostFile(const std::string& hostPath, const std::string& bytes);
-// Every path below `hostDirectory`, relative, sorted; directories end in "/".
+// Every path below `hostDirectory`, relative with "/" between names, sorted; directories end in "/".
 std::vector<std::string> TreeOf(const std::string& hostDirectory);
 
 }  // namespace fixtures

@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <sstream>
+
+#include "support/snapshot_contents.h"
 
 namespace testing_support {
 namespace {
@@ -16,16 +16,6 @@ std::string DosAttributes(const std::string& path) {
   char value[64] = {};
   const ssize_t size = ::lgetxattr(path.c_str(), "user.DOSATTRIB", value, sizeof value - 1);
   return size > 0 ? std::string(value, static_cast<std::size_t>(size)) : "-";
-}
-
-// Short contents as they are, longer ones by size and hash, so that a difference stays readable.
-std::string Contents(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  const std::string contents = bytes.str();
-  if (contents.size() <= 64) return contents;
-  return std::to_string(contents.size()) + " bytes hashing to " + std::to_string(std::hash<std::string>{}(contents));
 }
 
 std::string Describe(const std::string& path) {
@@ -40,7 +30,7 @@ std::string Describe(const std::string& path) {
     description << " folder";
   } else {
     description << " file written " << status.st_mtim.tv_sec << "." << status.st_mtim.tv_nsec << " bytes "
-                << Contents(path);
+                << SnapshotContents(path);
   }
   return description.str();
 }
