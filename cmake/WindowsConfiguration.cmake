@@ -4,6 +4,10 @@
 # built when the Windows builds of its third-party libraries are found; what is built and
 # what is left out is named in one message.
 
+# Each program is one file: a library found by path is a static archive, never the import
+# library of a DLL that would have to travel beside it (zlib's libz.dll.a names zlib1.dll).
+set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+
 add_library(win32 INTERFACE)
 target_include_directories(win32 INTERFACE ${PROJECT_SOURCE_DIR}/win32/include)
 target_link_libraries(win32 INTERFACE advapi32 shell32 ole32 uuid)
@@ -54,7 +58,8 @@ else()
   list(APPEND left_out "the engine (it needs zip/)")
 endif()
 list(APPEND left_out "toolkit/, the wizard and ovelstra_setup (their Windows painter is another step)"
-  "the other tools" "the tests that need the stand-in or the host's tools while they run" "bench/")
+  "the other tools" "the tests that need the stand-in or the host's tools while they run"
+  "bench/ but for the Windows build's own figures (bench/wine)")
 list(JOIN left_out "; " left_out_text)
 message(NOTICE
   "Windows configuration (${OVELSTRA_FLAVOUR} flavour). Built: ${built}, system/, the wizard's core, the "
@@ -69,9 +74,14 @@ foreach(layer ${windows_layers})
   add_subdirectory(${layer})
 endforeach()
 include(${CMAKE_CURRENT_LIST_DIR}/WineTests.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/RelinkKit.cmake)
 add_subdirectory(tools/windows_smoke)
 add_subdirectory(tools/demo_product)
 add_subdirectory(tools/headless_install)
 if(BUILD_TESTING)
   add_subdirectory(tests)
+endif()
+option(OVELSTRA_BENCH "Build the benchmarks" ON)
+if(OVELSTRA_BENCH)
+  add_subdirectory(bench/wine)
 endif()

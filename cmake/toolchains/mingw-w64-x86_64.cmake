@@ -20,7 +20,9 @@ set(ENV{PKG_CONFIG_LIBDIR} /usr/${mingw_triple}/lib/pkgconfig:/usr/${mingw_tripl
 set(ENV{PKG_CONFIG_PATH} "")
 
 # The C and C++ runtimes go into the executable, so it runs without mingw's DLLs beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# No time stamp in the image: the same inputs link into the same bytes (the relink kit's
+# check relies on it).
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
 
 # Windows programs run on this machine through wine64 when it is installed (Debian's
 # wine64 package puts it outside PATH).
