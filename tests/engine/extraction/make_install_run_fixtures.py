@@ -4,7 +4,7 @@ so that the Linux and the Windows builds install the same bytes. Each case is a 
 what the mirrors serve for it (an archive and, unless the case leaves it out, its signature);
 the archives are made by Info-ZIP's zip or Python's zipfile and signed with the build's key as
 the maker signs a release (tools/sign_archive.sh), or as the case says.
-Arguments: the folder, then the build's secret signing key."""
+Arguments: the folder, the build's secret signing key, the maker's signing tool (sign_archive.sh)."""
 import os
 import shutil
 import subprocess
@@ -12,14 +12,14 @@ import sys
 import tempfile
 import zipfile
 
-SIGN_ARCHIVE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'tools', 'sign_archive.sh')
 MIB = 1 << 20
 
 
 class Builder:
-    def __init__(self, directory, key):
+    def __init__(self, directory, key, sign_archive):
         self.directory = directory
         self.key = key
+        self.sign_archive = sign_archive
 
     def folder(self, case):
         path = os.path.join(self.directory, case)
@@ -45,7 +45,7 @@ class Builder:
 
     def sign(self, archive, version=None):
         """As the maker signs a release: prehashed, claiming `version` (the tool's default)."""
-        subprocess.run(['sh', SIGN_ARCHIVE, archive, self.key] + ([version] if version else []), check=True)
+        subprocess.run(['sh', self.sign_archive, archive, self.key] + ([version] if version else []), check=True)
 
     def sign_with(self, archive, key, comment=None, legacy=False):
         command = ['minisign', '-S'] + (['-l'] if legacy else []) + ['-s', key, '-m', archive]
@@ -198,10 +198,10 @@ def swap_cases(b):
 
 
 def main():
-    directory, key = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    directory, key, sign_archive = (os.path.abspath(argument) for argument in sys.argv[1:4])
     shutil.rmtree(directory, ignore_errors=True)
     os.makedirs(directory)
-    builder = Builder(directory, key)
+    builder = Builder(directory, key, sign_archive)
     extraction_cases(builder)
     transaction_cases(builder)
     swap_cases(builder)
