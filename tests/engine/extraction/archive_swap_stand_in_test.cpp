@@ -2,8 +2,8 @@
 // Windows. The stand-in keeps the checked archive from other users with the host's
 // permission bits, which a test reads from the host; Windows does it by the temporary
 // folder's access list, which Wine does not enforce. A truncating open with read access
-// only is refused on Windows and by the stand-in; Wine opens it and empties the file even
-// while it is held without write sharing.
+// only is refused by the stand-in, and Windows wants write access to truncate; Wine opens
+// it and empties the file even while it is held without write sharing.
 #include <sys/stat.h>
 
 #include <filesystem>
