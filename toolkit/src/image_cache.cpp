@@ -1,5 +1,6 @@
 #include "image_cache.h"
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -7,8 +8,7 @@
 #include <optional>
 #include <string>
 
-#include <gdk-pixbuf/gdk-pixbuf.h>
-
+#include "image_decoding.h"
 #include "toolkit/skin_package.h"
 #include "values.h"
 
@@ -31,53 +31,17 @@ std::optional<std::string> ReadWorkingDirectoryFile(std::string_view file) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-GdkPixbuf* DecodePixbuf(const std::string& bytes) {
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-  bool written = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()),
-                                         bytes.size(), nullptr);
-  bool closed = gdk_pixbuf_loader_close(loader, nullptr);
-  GdkPixbuf* pixbuf = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-  if (pixbuf) g_object_ref(pixbuf);
-  g_object_unref(loader);
-  return pixbuf;
-}
-
-// n / 255 for n up to 255 * 255, by a multiplication: built for size, the compiler keeps a
-// division for each channel of each pixel, which is most of the conversion's time.
-constexpr std::uint32_t DivideBy255(std::uint32_t n) { return (n * 0x8081u) >> 23; }
-
-constexpr bool DividesExactly() {
-  for (std::uint32_t n = 0; n <= 255 * 255; ++n) {
-    if (DivideBy255(n) != n / 255) return false;
-  }
-  return true;
-}
-static_assert(DividesExactly());
-
-// cairo wants native-endian ARGB with the colour premultiplied by alpha. An image without
-// alpha is opaque and keeps its colour as it is.
-std::uint32_t PremultipliedPixel(const guchar* in, bool alpha) {
-  if (!alpha) return 0xFF000000u | (std::uint32_t{in[0]} << 16) | (std::uint32_t{in[1]} << 8) | in[2];
-  const std::uint32_t a = in[3];
-  return (a << 24) | (DivideBy255(in[0] * a) << 16) | (DivideBy255(in[1] * a) << 8) | DivideBy255(in[2] * a);
-}
-
-Surface ToSurface(GdkPixbuf* pixbuf) {
-  int width = gdk_pixbuf_get_width(pixbuf);
-  int height = gdk_pixbuf_get_height(pixbuf);
-  int channels = gdk_pixbuf_get_n_channels(pixbuf);
-  bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
-  int sourceStride = gdk_pixbuf_get_rowstride(pixbuf);
-  const guchar* source = gdk_pixbuf_read_pixels(pixbuf);
-  Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+// cairo's ARGB32 rows are as many bytes as the decoded ones, but a surface may pad its stride.
+Surface ToSurface(const DecodedImage& image) {
+  Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
   cairo_surface_flush(surface.get());
   unsigned char* target = cairo_image_surface_get_data(surface.get());
   int targetStride = cairo_image_surface_get_stride(surface.get());
-  for (int y = 0; y < height; ++y) {
-    const guchar* in = source + y * sourceStride;
-    auto* out = reinterpret_cast<std::uint32_t*>(target + y * targetStride);
-    for (int x = 0; x < width; ++x, in += channels) out[x] = PremultipliedPixel(in, alpha);
+  const auto* source = reinterpret_cast<const unsigned char*>(image.pixels.data());
+  for (int y = 0; y < image.height; ++y) {
+    std::memcpy(target + static_cast<std::ptrdiff_t>(y) * targetStride,
+                source + static_cast<std::ptrdiff_t>(y) * image.stride, static_cast<std::size_t>(image.width) * 4);
   }
   cairo_surface_mark_dirty(surface.get());
   return surface;
@@ -86,12 +50,10 @@ Surface ToSurface(GdkPixbuf* pixbuf) {
 Surface Load(std::string_view file) {
   std::optional<std::string> bytes = ReadSkinEntry(file);
   if (!bytes) bytes = ReadWorkingDirectoryFile(file);
-  if (!bytes || bytes->empty()) return nullptr;
-  GdkPixbuf* pixbuf = DecodePixbuf(*bytes);
-  if (!pixbuf) return nullptr;
-  Surface surface = ToSurface(pixbuf);
-  g_object_unref(pixbuf);
-  return surface;
+  if (!bytes) return nullptr;
+  std::optional<DecodedImage> image = DecodeImage(*bytes);
+  if (!image) return nullptr;
+  return ToSurface(*image);
 }
 
 cairo_surface_t* FindLoaded(std::string_view file) {
