@@ -241,7 +241,7 @@ def make_handler(services, endpoint, serves_guide):
         def mode_hang_up(self, _):
             self.close_connection = True
 
-        # A connection accepted just before the listening sockets closed.
+        # A connection made before the listening sockets closed: its next request is hung up on.
         mode_refused = mode_hang_up
 
         def mode_silent(self, _):
