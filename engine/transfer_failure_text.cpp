@@ -18,6 +18,7 @@ std::string TransferFailureText(const TransferOutcome& outcome) {
     case TransferResult::kTimedOut: return "Timeout was reached";
     case TransferResult::kAborted: return "Operation was aborted by an application callback";
     case TransferResult::kTooManyRedirects: return "Number of redirects hit maximum amount";
+    case TransferResult::kGotNothing: return "Server returned nothing (no headers, no data)";
     case TransferResult::kSendError: return "Failed sending data to the peer";
     case TransferResult::kReceiveError: return "Failure when receiving data from the peer";
     case TransferResult::kPeerCertificate: return "SSL peer certificate or SSH remote key was not OK";

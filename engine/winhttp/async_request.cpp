@@ -15,6 +15,7 @@ struct AsyncRequest::State {
   std::atomic<HINTERNET> handle{nullptr};
   std::atomic<bool> connected{false};
   std::atomic<bool> certificateRefused{false};
+  std::atomic<bool> answeredNothing{false};
   bool checkCarriedCa = false;
   std::wstring serverName;
   DWORD_PTR context = 0;  // what the callback gets: the callback thread's reference
@@ -64,21 +65,24 @@ void CALLBACK OnStatus(HINTERNET request, DWORD_PTR context, DWORD status, LPVOI
   State& state = **holder;
   switch (status) {
     case WINHTTP_CALLBACK_STATUS_SENDING_REQUEST: OnSendingRequest(request, state); break;
+    case WINHTTP_CALLBACK_STATUS_RESPONSE_RECEIVED: state.answeredNothing = *static_cast<DWORD*>(information) == 0; break;
     case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
     case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE: state.Complete({status, 0, 0}); break;
     case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE:
     case WINHTTP_CALLBACK_STATUS_WRITE_COMPLETE: state.Complete({status, *static_cast<DWORD*>(information), 0}); break;
     case WINHTTP_CALLBACK_STATUS_READ_COMPLETE: state.Complete({status, length, 0}); break;
-    case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR:
-      state.Complete({status, 0, static_cast<WINHTTP_ASYNC_RESULT*>(information)->dwError});
+    case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR: {
+      const auto* result = static_cast<WINHTTP_ASYNC_RESULT*>(information);
+      state.Complete({status, 0, result->dwError, static_cast<DWORD>(result->dwResult)});
       break;
+    }
     case WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING: delete holder; break;
     default: break;
   }
 }
 
-constexpr DWORD kNotifications =
-    WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_SEND_REQUEST | WINHTTP_CALLBACK_FLAG_HANDLES;
+constexpr DWORD kNotifications = WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_SEND_REQUEST |
+                                  WINHTTP_CALLBACK_FLAG_RECEIVE_RESPONSE | WINHTTP_CALLBACK_FLAG_HANDLES;
 
 }  // namespace
 
@@ -120,5 +124,7 @@ bool AsyncRequest::Wait(DWORD milliseconds, Completion& completion) {
 bool AsyncRequest::connected() const { return state_->connected; }
 
 bool AsyncRequest::certificateRefused() const { return state_->certificateRefused; }
+
+bool AsyncRequest::answeredNothing() const { return state_->answeredNothing; }
 
 }  // namespace engine

@@ -17,6 +17,7 @@ struct Completion {
   DWORD status = 0;  // WINHTTP_CALLBACK_STATUS_*: the operation's completion or REQUEST_ERROR
   DWORD bytes = 0;   // bytes available (DATA_AVAILABLE), read (READ_COMPLETE) or written (WRITE_COMPLETE)
   DWORD error = 0;   // REQUEST_ERROR's error number
+  DWORD failedCall = 0;  // REQUEST_ERROR's API_* of the call that failed
 };
 
 class AsyncRequest {
@@ -41,6 +42,8 @@ class AsyncRequest {
   bool connected() const;
   // The peer did not chain to a carried CA; the request was closed before any byte of it left.
   bool certificateRefused() const;
+  // WinHTTP said that the last bytes it waited for from the server came to none at all.
+  bool answeredNothing() const;
 
   struct State;
 

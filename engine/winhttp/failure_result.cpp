@@ -7,7 +7,7 @@
 
 namespace engine {
 
-TransferResult ResultOfWinHttpError(DWORD error) {
+TransferResult ResultOfWinHttpError(DWORD error, bool answeredNothing) {
   switch (error) {
     case ERROR_WINHTTP_UNRECOGNIZED_SCHEME: return TransferResult::kUnsupportedProtocol;
     case ERROR_WINHTTP_INVALID_URL: return TransferResult::kBadUrl;
@@ -16,6 +16,9 @@ TransferResult ResultOfWinHttpError(DWORD error) {
     case ERROR_WINHTTP_TIMEOUT: return TransferResult::kTimedOut;
     case ERROR_WINHTTP_OPERATION_CANCELLED: return TransferResult::kAborted;
     case ERROR_WINHTTP_CONNECTION_ERROR: return TransferResult::kReceiveError;
+    // Any answer that cannot be parsed; only one without a byte is libcurl's empty reply.
+    case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
+      return answeredNothing ? TransferResult::kGotNothing : TransferResult::kOtherFailure;
     // Every refusal of the peer's TLS reads alike: Windows and Wine give different numbers for the same one.
     case ERROR_WINHTTP_SECURE_FAILURE:
     case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:

@@ -10,6 +10,7 @@
 namespace engine {
 
 // libcurl's result for the same failure; kOtherFailure for one libcurl has no name for.
-TransferResult ResultOfWinHttpError(DWORD error);
+// `answeredNothing`: receiving the answer failed without a byte of it.
+TransferResult ResultOfWinHttpError(DWORD error, bool answeredNothing = false);
 
 }  // namespace engine

@@ -40,7 +40,9 @@ TransferOutcome Failed(TransferResult result, DWORD error = 0, long status = 0) 
   return {result, status, error};
 }
 
-TransferOutcome FailedWith(DWORD error) { return Failed(ResultOfWinHttpError(error), error); }
+TransferOutcome FailedWith(DWORD error, bool answeredNothing = false) {
+  return Failed(ResultOfWinHttpError(error, answeredNothing), error);
+}
 
 // The caller's say between waits, and the transfer's own deadlines.
 class Pacer {
@@ -92,7 +94,9 @@ Stop WaitFor(AsyncRequest& request, Pacer& pacer, DWORD expected, Completion& co
     const bool completed = request.Wait(pacer.TickDue() ? 0 : kTickMs, completion);
     pacer.NoteConnection(request.connected());
     if (request.certificateRefused()) return Failed(TransferResult::kPeerCertificate);
-    if (completed && completion.status == WINHTTP_CALLBACK_STATUS_REQUEST_ERROR) return FailedWith(completion.error);
+    if (completed && completion.status == WINHTTP_CALLBACK_STATUS_REQUEST_ERROR) {
+      return FailedWith(completion.error, completion.failedCall == API_RECEIVE_RESPONSE && request.answeredNothing());
+    }
     if (completed && completion.status == expected) return std::nullopt;
     if (!completed || pacer.TickDue()) {
       if (Stop stop = pacer.Tick()) return stop;

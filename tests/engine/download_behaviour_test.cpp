@@ -1,8 +1,11 @@
 // How DownloadToFile behaves beyond the table of server behaviours, the same with every
-// transport: cancelling, a reset connection, a file that cannot be made, progress.
+// transport: cancelling, a reset connection, a file that cannot be made, the free-space
+// reserve, progress.
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,10 +13,12 @@
 
 #include "download_target.h"
 #include "engine/file_download.h"
+#include "engine/free_space.h"
 #include "engine/install.h"
 #include "product/product_constants.h"
 #include "run_cancellation.h"
 #include "shared_services.h"
+#include "small_limits.h"
 #include "support/cancel_from_another_thread.h"
 #include "support/recorded_waits.h"
 #include "transfer_cases.h"
@@ -66,6 +71,21 @@ TEST_F(DownloadBehaviourTest, AFileThatCannotBeCreatedFails) {
   std::string errorText;
   EXPECT_EQ(DownloadToFile(endpoints::kPrimaryMirrorUrl.c_str(), "C:\\missing\\folder\\ovelstra.zip", errorText), -1);
   EXPECT_EQ(errorText, "Failed writing received data to disk/application");
+}
+
+// The reserve set a few MiB below what the volume has free, and an endless mirror: the
+// download fills those MiB, stops and removes what it wrote. The size limit lies far above
+// them, so that others writing on the volume meanwhile cannot end it first.
+TEST_F(DownloadBehaviourTest, StopsBeforeTheVolumeFallsBelowTheReserve) {
+  constexpr std::uint64_t kRoom = 4u << 20;
+  const std::optional<std::uint64_t> freeBytes = engine::FreeBytesOnVolumeOf(target_.path());
+  ASSERT_TRUE(freeBytes && *freeBytes > kRoom);
+  const SmallInstallLimits limits(*freeBytes - kRoom, 64u << 20);
+  services_->SetBehaviour("{\"mirror1\":{\"mode\":\"endless\"}}");
+  std::string errorText = "download error";
+  EXPECT_EQ(DownloadToFile(endpoints::kPrimaryMirrorUrl.c_str(), target_.path().c_str(), errorText), -1);
+  EXPECT_EQ(errorText, "not enough disk space");
+  EXPECT_FALSE(std::filesystem::exists(target_.host()));
 }
 
 TEST_F(DownloadBehaviourTest, ReportsProgressOnlyWhenTheSizeIsAnnounced) {

@@ -1,5 +1,6 @@
-// The download cases that need Linux: a port whose accept queue is full, a volume of a
-// chosen size (tmpfs), and the stand-in's prefix; download_behaviour_test.cpp has the rest.
+// The download cases that need Linux: a port whose accept queue is full (Windows refuses a
+// connection to a full queue, where Linux leaves it waiting), a volume of a chosen size
+// (tmpfs), and the stand-in's prefix; download_behaviour_test.cpp has the rest.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>

@@ -80,11 +80,16 @@ TEST_F(RequestTest, SendsTheBodyOnlyForPostAndAddsNonEmptyHeaders) {
   }
 }
 
-TEST_F(RequestTest, EndsOnTimeOutAndOnARedirectLoop) {
+TEST_F(RequestTest, EndsOnTimeOutAnEmptyReplyAndARedirectLoop) {
   services_->SetBehaviour("{\"version\":{\"mode\":\"silent\"}}");
   ResponseBuffer silent;
   EXPECT_EQ(Post(endpoints::kVersionServiceUrl, silent, 1), TransferResult::kTimedOut);
   EXPECT_EQ(silent.size, 0);
+
+  services_->SetBehaviour("{\"version\":{\"mode\":\"hang_up\"}}");
+  ResponseBuffer nothing;
+  EXPECT_EQ(Post(endpoints::kVersionServiceUrl, nothing), TransferResult::kGotNothing);
+  EXPECT_EQ(nothing.size, 0);
 
   services_->SetBehaviour("{\"version\":{\"mode\":\"redirect_loop\"}}");
   const std::size_t before = services_->RequestsTo("version").size();

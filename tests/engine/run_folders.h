@@ -14,6 +14,8 @@ class RunFolders {
   RunFolders& operator=(const RunFolders&) = delete;
 
   const std::string& productDirectory() const { return productDirectory_; }
+  // Where the run keeps its archive: in the temporary folder (a Windows path).
+  std::string archivePath() const;
   // The file a Windows path of the run names, as the test reads it.
   std::string Host(const std::string& windowsPath) const;
 

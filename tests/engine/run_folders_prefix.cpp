@@ -2,7 +2,9 @@
 
 #include <filesystem>
 
+#include "product/product_constants.h"
 #include "support/temp_prefix.h"
+#include "win32/prefix.h"
 
 struct RunFolders::Folders {
   testing_support::TempPrefix prefix;
@@ -15,3 +17,7 @@ RunFolders::RunFolders() : folders_(std::make_unique<Folders>()), productDirecto
 RunFolders::~RunFolders() = default;
 
 std::string RunFolders::Host(const std::string& windowsPath) const { return folders_->prefix.Host(windowsPath); }
+
+std::string RunFolders::archivePath() const {
+  return "C:\\users\\" + win32::PrefixUserName() + "\\AppData\\Local\\Temp\\" + product::kArchiveFileName;
+}

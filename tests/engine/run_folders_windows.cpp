@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "product/product_constants.h"
 #include "support/scoped_variable.h"
 #include "support/temp_directory.h"
 
@@ -20,3 +21,5 @@ RunFolders::RunFolders()
 RunFolders::~RunFolders() = default;
 
 std::string RunFolders::Host(const std::string& windowsPath) const { return windowsPath; }
+
+std::string RunFolders::archivePath() const { return folders_->temp.path() + "\\" + product::kArchiveFileName; }

@@ -11,10 +11,11 @@ class SmallInstallLimits {
   static constexpr long kStallSeconds = 2;
   static constexpr std::uint64_t kMaxArchiveBytes = 8u << 20;
 
-  explicit SmallInstallLimits(std::uint64_t freeSpaceReserveBytes = engine::DefaultInstallLimits().freeSpaceReserveBytes) {
+  explicit SmallInstallLimits(std::uint64_t freeSpaceReserveBytes = engine::DefaultInstallLimits().freeSpaceReserveBytes,
+                              std::uint64_t maxArchiveBytes = kMaxArchiveBytes) {
     engine::InstallLimits limits = engine::DefaultInstallLimits();
     limits.stallSeconds = kStallSeconds;
-    limits.maxArchiveBytes = kMaxArchiveBytes;
+    limits.maxArchiveBytes = maxArchiveBytes;
     limits.freeSpaceReserveBytes = freeSpaceReserveBytes;
     engine::SetInstallLimits(limits);
   }

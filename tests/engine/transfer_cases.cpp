@@ -36,6 +36,7 @@ std::vector<DownloadCase> DownloadCases(std::size_t archiveSize) {
        "{\"mode\":\"redirect_leaving_excess\",\"location\":\"/moved/\",\"excess\":" + JsonString(forgedAnswer) + "}",
        mirror, 0, "download error", Saved::kArchive, 2},
       {"empty body", "{\"mode\":\"empty\"}", mirror, 0, "download error", Saved::kNothing, 1},
+      {"no reply at all", "{\"mode\":\"hang_up\"}", mirror, -1, "Server returned nothing (no headers, no data)", Saved::kNothing, 1},
       {"redirect loop", "{\"mode\":\"redirect_loop\"}", mirror, -1, "Number of redirects hit maximum amount",
        Saved::kNothing, 11},
       {"redirect to ftp", "{\"mode\":\"redirect\",\"location\":\"ftp://127.0.0.1/ovelstra.zip\"}", mirror, -1,

@@ -14,7 +14,7 @@ TEST(TransferFailureText, NamesEachResultInLibcurlsWords) {
        {TransferResult::kOk, TransferResult::kUnsupportedProtocol, TransferResult::kBadUrl, TransferResult::kNotBuiltIn,
         TransferResult::kCouldNotResolveHost, TransferResult::kCouldNotConnect, TransferResult::kPartialFile,
         TransferResult::kHttpError, TransferResult::kWriteError, TransferResult::kTimedOut, TransferResult::kAborted,
-        TransferResult::kTooManyRedirects, TransferResult::kSendError, TransferResult::kReceiveError,
+        TransferResult::kTooManyRedirects, TransferResult::kGotNothing, TransferResult::kSendError, TransferResult::kReceiveError,
         TransferResult::kPeerCertificate, TransferResult::kFileSizeExceeded}) {
     const auto code = static_cast<CURLcode>(result);
     EXPECT_EQ(engine::TransferFailureText({result, 0, static_cast<unsigned long>(code)}), curl_easy_strerror(code))

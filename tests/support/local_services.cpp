@@ -1,9 +1,12 @@
 #include "support/local_services.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <thread>
 
 namespace testing_support {
 namespace {
@@ -22,10 +25,25 @@ std::vector<std::string> SplitTabs(const std::string& line) {
   return fields;
 }
 
+// The services take a moment to close or open their listening sockets; they say when they have.
+constexpr auto kApplyLimit = std::chrono::seconds(10);
+
 void WriteFile(const std::string& path, const std::string& text) {
   const std::string staging = path + ".new";
   std::ofstream(staging, std::ios::binary) << text;
   std::filesystem::rename(staging, path);
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+void WaitUntilApplied(const std::string& behaviourPath, const std::string& text) {
+  const auto deadline = std::chrono::steady_clock::now() + kApplyLimit;
+  while (ReadWhole(behaviourPath + ".applied") != text && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 }  // namespace
@@ -33,7 +51,10 @@ void WriteFile(const std::string& path, const std::string& text) {
 std::string LocalServices::TrustDirectory() { return OVELSTRA_LOCAL_SERVICES_DIR; }
 
 void LocalServices::SetBehaviour(const std::string& behaviourJson) {
-  WriteFile(work_ + "/behaviour.json", behaviourJson);
+  const std::string path = work_ + "/behaviour.json";
+  WriteFile(path, behaviourJson);
+  // Before they run, the services read the file at their start.
+  if (ready_) WaitUntilApplied(path, behaviourJson);
 }
 
 std::vector<RecordedRequest> LocalServices::Requests() const {

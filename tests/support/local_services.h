@@ -29,7 +29,8 @@ class LocalServices {
   // True once every endpoint listens; false when the program did not come up in time.
   bool ready() const { return ready_; }
 
-  // Takes effect from the next request on.
+  // Takes effect from the next request on; once the services run, returns when they have
+  // closed or opened the listening sockets it asks for (bounded).
   void SetBehaviour(const std::string& behaviourJson);
 
   // The folder the mirrors serve: put ovelstra.zip (and its .minisig) here.

@@ -16,8 +16,8 @@ LocalServices::LocalServices(const std::string& behaviourJson)
   std::filesystem::remove_all(filesDirectory_, ignored);
   std::filesystem::create_directory(filesDirectory_, ignored);
   std::ofstream(work_ + "/requests.log", std::ios::binary | std::ios::trunc);
-  SetBehaviour(behaviourJson);
   ready_ = std::filesystem::exists(work_ + "/ready");
+  SetBehaviour(behaviourJson);
 }
 
 LocalServices::~LocalServices() { SetBehaviour("{}"); }

@@ -45,7 +45,11 @@ Answer Request(const std::string& method, const std::string& hostPort, bool secu
   const Handle request(WinHttpOpenRequest(connection.get(), Wide(method).c_str(), Wide(path).c_str(), nullptr,
                                           WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
                                           secure ? WINHTTP_FLAG_SECURE : 0));
-  if (!request) return Failure();
+  // A connection of its own for each request, as the installer's: none is kept for the next.
+  DWORD features = WINHTTP_DISABLE_KEEP_ALIVE;
+  if (!request || !WinHttpSetOption(request.get(), WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof features)) {
+    return Failure();
+  }
   const wchar_t* headers = body.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS
                                         : L"Content-Type: application/x-www-form-urlencoded\r\n";
   if (!WinHttpSendRequest(request.get(), headers, body.empty() ? 0 : static_cast<DWORD>(-1L),

@@ -1,3 +1,7 @@
+#include "winapi.h"
+
+#include <winhttp.h>
+
 #include <fstream>
 #include <string>
 
@@ -48,6 +52,27 @@ TEST(LocalServices, BehaviourFromTheTestTakesEffectOnTheNextRequest) {
   EXPECT_EQ(requests[0].method, "POST");
   EXPECT_EQ(requests[0].body, "a=1&b=%20");
   EXPECT_EQ(requests[1].body, "c=3");
+}
+
+// The shared services close an endpoint's listening sockets while a test wants it refused,
+// and listen again once it no longer does, also when the next test starts.
+TEST(LocalServices, ARefusedEndpointRefusesConnectionsUntilItsModeChanges) {
+  {
+    LocalServices services(R"({"mirror1": {"mode": "refused"}})");
+    ASSERT_TRUE(services.ready());
+    EXPECT_EQ(Request("GET", endpoints::kMirror1Host, false, "/ovelstra.zip").error,
+              static_cast<DWORD>(ERROR_WINHTTP_CANNOT_CONNECT));
+    EXPECT_EQ(Request("GET", endpoints::kMirror2Host, false, "/ovelstra.zip").status, 404u);
+
+    services.SetBehaviour("{}");
+    EXPECT_EQ(Request("GET", endpoints::kMirror1Host, false, "/ovelstra.zip").status, 404u);
+    services.SetBehaviour(R"({"mirror1": {"mode": "refused"}})");
+    EXPECT_EQ(Request("GET", endpoints::kMirror1Host, false, "/ovelstra.zip").error,
+              static_cast<DWORD>(ERROR_WINHTTP_CANNOT_CONNECT));
+    EXPECT_EQ(services.RequestsTo("mirror1").size(), 1u);
+  }
+  LocalServices next;
+  EXPECT_EQ(Request("GET", endpoints::kMirror1Host, false, "/ovelstra.zip").status, 404u);
 }
 
 TEST(LocalServices, EveryMirrorServesTheFilesTheTestPutsThere) {

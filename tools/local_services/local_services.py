@@ -21,7 +21,13 @@ file announced as length bytes, sent whole, then the connection closed),
 redirect_leaving_excess (302 with an empty body to location followed by the
 request's file name, and a moment later the excess text on the same
 connection; requests under location get the file), silent (no answer until the
-client gives up, at most 30 s), refused (nothing listens; read at start only).
+client gives up, at most 30 s), hang_up (the request read, the connection closed
+without a byte of answer), refused (nothing listens: the endpoint closes its
+listening sockets, and listens again once its mode is another).
+
+The file is also watched: each change is applied to the listening sockets and then
+copied, byte for byte, to the file's name with ".applied" added, so that whoever
+wrote it can wait until a refusal (or its end) holds.
 
 With --foreign, one more HTTPS endpoint answers as the report service does, with
 the certificate given by --foreign-cert and --foreign-key: one from an authority
@@ -35,7 +41,7 @@ announced with Content-Length unless length is false).
 
 Every request is appended to the request log before it is answered, one line:
 endpoint TAB method TAB path TAB hex(header lines) TAB hex(body). The ready file
-is written once every endpoint listens.
+is written once every endpoint that is not refused listens.
 """
 
 import argparse
@@ -69,6 +75,8 @@ HOSTILE_LIMIT = 90.0
 CHUNK = 256 * 1024
 # Long enough for the client to take the redirect as complete and send its next request.
 EXCESS_DELAY = 0.3
+# How often the behaviour file is looked at for a change of the listening sockets.
+WATCH_INTERVAL = 0.02
 
 
 class Services:
@@ -78,12 +86,18 @@ class Services:
         self.log_path = arguments.log
         self.log_lock = threading.Lock()
 
-    def behaviour(self, endpoint):
+    def behaviour_text(self):
+        try:
+            with open(self.behaviour_file, "rb") as source:
+                return source.read()
+        except OSError:
+            return b""
+
+    def behaviour(self, endpoint, text=None):
         chosen = dict(DEFAULTS[endpoint])
         try:
-            with open(self.behaviour_file, encoding="utf-8") as source:
-                chosen.update(json.load(source).get(endpoint, {}))
-        except (OSError, ValueError):
+            chosen.update(json.loads(self.behaviour_text() if text is None else text).get(endpoint, {}))
+        except ValueError:
             pass
         return chosen
 
@@ -224,6 +238,12 @@ def make_handler(services, endpoint, serves_guide):
             self.wfile.write(data)
             self.close_connection = True
 
+        def mode_hang_up(self, _):
+            self.close_connection = True
+
+        # A connection made before the listening sockets closed: its next request is hung up on.
+        mode_refused = mode_hang_up
+
         def mode_silent(self, _):
             # Wait until the client hangs up, so a test never outlives its own time-out.
             select.select([self.connection], [], [], SILENCE_LIMIT)
@@ -328,6 +348,55 @@ def server_tls(cert, key):
     return context
 
 
+class Listeners:
+    """Each endpoint's listening sockets, open while its mode is not refused."""
+
+    def __init__(self, services, arguments, tls):
+        self.services = services
+        self.arguments = arguments
+        self.tls = tls
+        self.open = {}
+
+    def endpoints(self):
+        return [endpoint for endpoint in DEFAULTS if getattr(self.arguments, endpoint)]
+
+    def apply(self, text):
+        for endpoint in self.endpoints():
+            refused = self.services.behaviour(endpoint, text)["mode"] == "refused"
+            if refused and endpoint in self.open:
+                self.close(endpoint)
+            elif not refused and endpoint not in self.open:
+                self.listen(endpoint)
+
+    def listen(self, endpoint):
+        handler = make_handler(self.services, endpoint, endpoint in TLS_ENDPOINTS)
+        tls = self.tls.get(endpoint)
+        servers = []
+        for host, port, family in listen_addresses(getattr(self.arguments, endpoint), 443 if tls else 80):
+            try:
+                server = bind(host, port, handler, family, tls, self.arguments.bind_wait)
+            except OSError as error:
+                if family == socket.AF_INET6:
+                    continue
+                sys.exit(f"local_services: cannot listen on {host}:{port}: {error}")
+            servers.append(server)
+            threading.Thread(target=server.serve_forever, args=(WATCH_INTERVAL,), daemon=True).start()
+        self.open[endpoint] = servers
+
+    # Answers under way go on; a new connection is refused by the system.
+    def close(self, endpoint):
+        for server in self.open.pop(endpoint):
+            server.shutdown()
+            server.server_close()
+
+
+def write_whole(path, data):
+    staging = path + ".new"
+    with open(staging, "wb") as target:
+        target.write(data)
+    os.replace(staging, path)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     for name in ("version", "report", "mirror1", "mirror2", "mirror3"):
@@ -349,23 +418,18 @@ def main():
     tls = {"report": server_tls(arguments.cert, arguments.key)}
     if arguments.foreign:
         tls["foreign"] = server_tls(arguments.foreign_cert, arguments.foreign_key)
-    servers = []
-    for endpoint in DEFAULTS:
-        if not getattr(arguments, endpoint) or services.behaviour(endpoint)["mode"] == "refused":
-            continue
-        handler = make_handler(services, endpoint, endpoint in TLS_ENDPOINTS)
-        for host, port, family in listen_addresses(getattr(arguments, endpoint), 443 if endpoint in tls else 80):
-            try:
-                server = bind(host, port, handler, family, tls.get(endpoint), arguments.bind_wait)
-            except OSError as error:
-                if family == socket.AF_INET6:
-                    continue
-                sys.exit(f"local_services: cannot listen on {host}:{port}: {error}")
-            servers.append(server)
-            threading.Thread(target=server.serve_forever, daemon=True).start()
-    with open(arguments.ready, "w", encoding="ascii") as ready:
-        ready.write(f"{os.getpid()}\n")
-    time.sleep(arguments.lifetime)
+    listeners = Listeners(services, arguments, tls)
+    applied = None
+    end = time.monotonic() + arguments.lifetime
+    while time.monotonic() < end:
+        text = services.behaviour_text()
+        if text != applied:
+            listeners.apply(text)
+            write_whole(arguments.behaviour + ".applied", text)
+            if applied is None:
+                write_whole(arguments.ready, f"{os.getpid()}\n".encode("ascii"))
+            applied = text
+        time.sleep(WATCH_INTERVAL)
 
 
 if __name__ == "__main__":

@@ -17,6 +17,7 @@ enum class TransferResult : int {
   kTimedOut = 28,
   kAborted = 42,
   kTooManyRedirects = 47,
+  kGotNothing = 52,
   kSendError = 55,
   kReceiveError = 56,
   kPeerCertificate = 60,
