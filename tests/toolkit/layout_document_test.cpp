@@ -88,6 +88,7 @@ TEST(LayoutReading, MalformedInputIsRefusedAtItsLine) {
       {"ends inside a tag", "<Window>\n<Control name=\"x", 2},
       {"value without quotes", "<Window>\n  <Control name=abc />\n</Window>\n", 2},
       {"attribute without value", "<Window>\n  <Control name />\n</Window>\n", 2},
+      {"attribute given twice", "<Window>\n  <Control name=\"a\" name=\"b\" />\n</Window>\n", 2},
       {"two roots", "<Window/>\n<Window/>\n", 2},
       {"text beside the root", "<Window/>\nabc\n", 2},
       {"bad UTF-8", "<Window>\n  <Control text=\"a\xC3\x28\" />\n</Window>\n", 2},

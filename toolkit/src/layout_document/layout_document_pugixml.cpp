@@ -1,6 +1,9 @@
 // Linux: layouts read with pugixml. pugixml also takes fragments with several roots or text
-// beside the root, and a document type declaration; XmlLite refuses them, and so does this.
+// beside the root, a document type declaration and a repeated attribute; XmlLite refuses them,
+// and so does this.
 #include <pugixml.hpp>
+
+#include <variant>
 
 #include "layout_document.h"
 #include "layout_document_shared.h"
@@ -12,13 +15,18 @@ namespace {
 // declaration is kept for the same reason.
 constexpr unsigned kOptions = pugi::parse_default | pugi::parse_fragment | pugi::parse_doctype;
 
-LayoutElement Plain(const pugi::xml_node& node) {
+// The element's tree, or where the first element with a repeated attribute starts.
+std::variant<LayoutElement, std::size_t> Plain(const pugi::xml_node& node) {
   LayoutElement element{node.name(), {}, {}};
   for (const pugi::xml_attribute& attribute : node.attributes()) {
     element.attributes.push_back({attribute.name(), attribute.value()});
   }
+  if (HasRepeatedAttribute(element)) return static_cast<std::size_t>(node.offset_debug());
   for (const pugi::xml_node& child : node.children()) {
-    if (child.type() == pugi::node_element) element.children.push_back(Plain(child));
+    if (child.type() != pugi::node_element) continue;
+    auto plain = Plain(child);
+    if (auto* offset = std::get_if<std::size_t>(&plain)) return *offset;
+    element.children.push_back(std::get<LayoutElement>(std::move(plain)));
   }
   return element;
 }
@@ -38,7 +46,9 @@ LayoutDocument ReadLayoutDocument(std::string_view bytes) {
     const auto start = static_cast<std::size_t>(node.offset_debug());
     if (node != root) return MalformedAtOffset(text, text.find_first_not_of(" \t\r\n", start));
   }
-  return {Plain(root), {}};
+  auto plain = Plain(root);
+  if (auto* offset = std::get_if<std::size_t>(&plain)) return MalformedAtOffset(text, *offset);
+  return {std::get<LayoutElement>(std::move(plain)), {}};
 }
 
 }  // namespace toolkit

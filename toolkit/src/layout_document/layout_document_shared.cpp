@@ -50,4 +50,13 @@ std::optional<std::size_t> FirstNonXmlCharacter(std::string_view text) {
   return std::nullopt;
 }
 
+bool HasRepeatedAttribute(const LayoutElement& element) {
+  const auto& attributes = element.attributes;
+  for (auto attribute = attributes.begin(); attribute != attributes.end(); ++attribute) {
+    const auto sameName = [&](const LayoutAttribute& other) { return other.name == attribute->name; };
+    if (std::any_of(attributes.begin(), attribute, sameName)) return true;
+  }
+  return false;
+}
+
 }  // namespace toolkit

@@ -23,4 +23,7 @@ std::string_view WithoutByteOrderMark(std::string_view bytes);
 // before either reader runs: pugixml takes any byte, and readers differ on what they take.
 std::optional<std::size_t> FirstNonXmlCharacter(std::string_view text);
 
+// XML allows an attribute name once per element; pugixml would keep both.
+bool HasRepeatedAttribute(const LayoutElement& element);
+
 }  // namespace toolkit

@@ -114,6 +114,7 @@ LayoutDocument ReadLayoutDocument(std::string_view bytes) {
     const bool empty = reader->IsEmptyElement();
     LayoutElement* element = open.empty() ? &root.emplace(ElementAtReader(*reader))
                                           : &open.back()->children.emplace_back(ElementAtReader(*reader));
+    if (HasRepeatedAttribute(*element)) return MalformedAtReader(*reader);  // Wine's reader takes them
     if (!empty) open.push_back(element);
   }
   if (FAILED(read) && read != static_cast<HRESULT>(MX_E_INPUTEND)) return MalformedAtReader(*reader);
