@@ -41,7 +41,7 @@ if(NOT zip_missing AND NOT engine_missing)
   set(OVELSTRA_WINDOWS_ENGINE ON)
 endif()
 
-set(built "the `product`, `fixed_wait` and `install_status` libraries")
+set(built "the `product`, `fixed_wait` and `install_status` libraries, the toolkit's layout reading (XmlLite) and image decoding (WIC)")
 set(left_out "")
 if(OVELSTRA_WINDOWS_ZIP)
   string(APPEND built ", zip/")
@@ -57,7 +57,6 @@ elseif(engine_missing)
 else()
   list(APPEND left_out "the engine (it needs zip/)")
 endif()
-string(APPEND built ", the toolkit's image decoding (WIC)")
 list(APPEND left_out "the rest of toolkit/, the wizard and ovelstra_setup (their Windows painter is another step)"
   "the other tools" "the tests that need the stand-in or the host's tools while they run"
   "bench/ but for the Windows build's own figures (bench/wine)")
@@ -67,7 +66,7 @@ message(NOTICE
   "resources (windres), tools/windows_smoke, the demo product (its signed archive in the local flavour) and, under GoogleTest for Windows, the tests of what is built. "
   "Left out: ${left_out_text}.")
 
-set(windows_layers engine system skin toolkit ui)
+set(windows_layers engine system toolkit skin ui)
 if(OVELSTRA_WINDOWS_ZIP)
   list(PREPEND windows_layers zip)
 endif()

@@ -280,6 +280,10 @@ TEST_F(LayoutFormat, LayoutsThatCannotBeBuiltSayWhy) {
     EXPECT_FALSE(built.ok) << c.what;
     EXPECT_FALSE(built.error.empty()) << c.what;
   }
+  // A layout that is no XML names its file, then the line.
+  UseFixturePackage({{"w.xml", "<Window>\n<VerticalLayout></Window>"}});
+  WindowContent malformed;
+  EXPECT_EQ(toolkit::BuildLayout("w.xml", malformed).error, "w.xml: malformed XML at line 2");
   // Exactly at the limit is still read.
   const std::string atLimit = Window("", "<VerticalLayout />");
   UseFixturePackage({{"w.xml", atLimit + std::string(toolkit::kMaxSkinEntrySize - atLimit.size(), ' ')}});

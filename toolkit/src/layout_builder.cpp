@@ -3,9 +3,8 @@
 #include <functional>
 #include <memory>
 
-#include <pugixml.hpp>
-
 #include "element_attributes.h"
+#include "layout_document.h"
 #include "toolkit/attribute_table.h"
 #include "toolkit/container.h"
 #include "toolkit/progress.h"
@@ -43,8 +42,8 @@ std::unique_ptr<Control> NewControl(std::string_view className) {
 
 // Sets `target` from the element's attributes, in document order.
 template <class Target>
-void ApplyAttributes(const pugi::xml_node& node, const AttributeTable<Target>& table, Target& target) {
-  for (pugi::xml_attribute attribute : node.attributes()) table.Apply(target, attribute.name(), attribute.value());
+void ApplyAttributes(const LayoutElement& element, const AttributeTable<Target>& table, Target& target) {
+  for (const LayoutAttribute& attribute : element.attributes) table.Apply(target, attribute.name, attribute.value);
 }
 
 class Builder {
@@ -57,22 +56,18 @@ class Builder {
     std::optional<std::string> text = ReadSkinEntry(file);
     if (!text) return Fail(std::string(file) + ": missing from the skin package, unreadable or too large");
     if (text->empty()) return Fail(std::string(file) + ": empty");
-    std::string_view xml = *text;
-    if (xml.starts_with("\xEF\xBB\xBF")) xml.remove_prefix(3);
-    pugi::xml_document document;
-    pugi::xml_parse_result parsed = document.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8);
-    if (!parsed) return Fail(std::string(file) + ": " + parsed.description());
-    pugi::xml_node root = document.document_element();
-    if (isWindow && EqualsIgnoringCase(root.name(), "Window")) {
+    const LayoutDocument document = ReadLayoutDocument(*text);
+    if (!document.root) return Fail(std::string(file) + ": " + document.refusal);
+    const LayoutElement& root = *document.root;
+    if (isWindow && EqualsIgnoringCase(root.name, "Window")) {
       ApplyAttributes(root, WindowElementAttributes(), content_.Attributes());
     }
-    for (pugi::xml_node child : root.children()) {
-      if (EqualsIgnoringCase(child.name(), "Font")) AddFont(child);
-      if (EqualsIgnoringCase(child.name(), "Default")) AddDefault(child);
+    for (const LayoutElement& child : root.children) {
+      if (EqualsIgnoringCase(child.name, "Font")) AddFont(child);
+      if (EqualsIgnoringCase(child.name, "Default")) AddDefault(child);
     }
-    for (pugi::xml_node child : root.children()) {
-      if (child.type() != pugi::node_element) continue;
-      if (EqualsIgnoringCase(child.name(), "Font") || EqualsIgnoringCase(child.name(), "Default")) continue;
+    for (const LayoutElement& child : root.children) {
+      if (EqualsIgnoringCase(child.name, "Font") || EqualsIgnoringCase(child.name, "Default")) continue;
       if (!BuildElement(child, parent, depth)) return false;
     }
     return true;
@@ -86,33 +81,33 @@ class Builder {
     return false;
   }
 
-  void AddFont(const pugi::xml_node& node) {
+  void AddFont(const LayoutElement& node) {
     FontElement element;
     ApplyAttributes(node, FontElementAttributes(), element);
     (element.shared ? SharedFonts() : content_.Fonts()).Add(element.id, element.font, element.isDefault);
   }
 
-  void AddDefault(const pugi::xml_node& node) {
+  void AddDefault(const LayoutElement& node) {
     DefaultElement element;
     ApplyAttributes(node, DefaultElementAttributes(), element);
     if (!element.className.empty()) content_.SetDefault(element.className, std::move(element.value), element.shared);
   }
 
-  bool BuildElement(const pugi::xml_node& node, Container* parent, int depth) {
-    if (EqualsIgnoringCase(node.name(), "Include")) {
+  bool BuildElement(const LayoutElement& node, Container* parent, int depth) {
+    if (EqualsIgnoringCase(node.name, "Include")) {
       IncludeElement include;
       ApplyAttributes(node, IncludeElementAttributes(), include);
       return BuildFile(include.source, parent, false, depth + 1);
     }
-    std::unique_ptr<Control> control = NewControl(node.name());
-    if (!control && callback_) control.reset(callback_->CreateControl(node.name()));
+    std::unique_ptr<Control> control = NewControl(node.name);
+    if (!control && callback_) control.reset(callback_->CreateControl(node.name));
     if (!control) return true;  // an element nobody knows draws nothing
     control->Attach(&content_, parent);
     control->ApplyAttributeList(content_.DefaultAttributes(control->ClassName()));
     ApplyAttributes(node, control->Attributes(), *control);
     if (auto* container = dynamic_cast<Container*>(control.get())) {
-      for (pugi::xml_node child : node.children()) {
-        if (child.type() == pugi::node_element && !BuildElement(child, container, depth)) return false;
+      for (const LayoutElement& child : node.children) {
+        if (!BuildElement(child, container, depth)) return false;
       }
     }
     if (parent) {
