@@ -26,8 +26,8 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 CHECKED_FOLDERS = ["engine", "engine/product", "engine/fixed_wait", "engine/winhttp", "system", "zip/src",
                    "toolkit/src", "ui", "ui/core", "ui/directory", "ui/system_steps"]
 # Folders of Windows-only sources, which the Linux build never compiles: each is checked with the
-# flags of the folder whose library it belongs to. Their Linux counterparts (engine/curl) are not
-# checked at all.
+# flags of the folder whose library it belongs to. Their Linux counterparts (engine/curl,
+# toolkit/src/canvas/cairo) are not checked at all.
 WINDOWS_ONLY_FOLDERS = {"engine/winhttp": "engine"}
 COMPILER = "x86_64-w64-mingw32-g++-posix"
 MULTIARCH = "/usr/include/x86_64-linux-gnu"

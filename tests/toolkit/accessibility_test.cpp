@@ -3,6 +3,7 @@
 // with, the Tab order, the focus ring and the default action.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -55,15 +56,9 @@ class Accessibility : public ::testing::Test {
   // The painted colour (0xRRGGBB) of the pixel at (x, y).
   std::uint32_t PixelAt(int x, int y) {
     toolkit::Size size = content_.GetSize();
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.cx, size.cy);
-    cairo_t* cr = cairo_create(surface);
-    content_.Paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
-    std::uint32_t pixel = reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFF;
-    cairo_surface_destroy(surface);
-    return pixel;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.cx) * size.cy);
+    content_.Paint(toolkit::PixelBuffer{pixels.data(), size.cx, size.cy, size.cx * 4, 1});
+    return pixels[static_cast<std::size_t>(y) * size.cx + x] & 0xFFFFFF;
   }
 
   WindowContent content_;

@@ -117,12 +117,7 @@ std::vector<std::uint32_t> ShownPixels(HWND hwnd, int width, int height) {
 
 std::vector<std::uint32_t> PaintedPixels(toolkit::WindowContent& content, int width, int height) {
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
-                                                                 CAIRO_FORMAT_ARGB32, width, height, width * 4);
-  cairo_t* cr = cairo_create(surface);
-  content.Paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
+  content.Paint(toolkit::PixelBuffer{pixels.data(), width, height, width * 4, 1});
   return pixels;
 }
 

@@ -5,13 +5,13 @@
 
 #include <string_view>
 
-#include <cairo.h>
+#include "image_decoding.h"
 
 namespace toolkit {
 
 // A decoded image and how many of its pixels make one layout unit.
 struct Image {
-  cairo_surface_t* surface = nullptr;  // owned by the cache; null: cannot be loaded
+  const DecodedImage* pixels = nullptr;  // owned by the cache; null: cannot be loaded
   int pixelsPerUnit = 1;
 };
 

@@ -1,34 +1,22 @@
-// Painter: draws colours, image descriptions and text into a cairo context for
-// the controls of one window.
+// Painter: draws colours, image descriptions and text onto a canvas for the controls of
+// one window.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include <cairo.h>
-
-#include "toolkit/fonts.h"
+#include "canvas/canvas.h"
 #include "toolkit/geometry.h"
-#include "toolkit/text_controls.h"
 
 namespace toolkit {
 
 class WindowContent;
 
-struct TextStyle {
-  FontSpec font;
-  std::uint32_t colour = 0;  // only red, green and blue count
-  HAlign align = HAlign::kLeft;
-  VAlign valign = VAlign::kCenter;
-  bool wrap = false;
-  bool html = false;  // inline tags {b} {i} {u} {c #RRGGBB} {n}
-};
-
 class Painter {
  public:
   // Controls that lie wholly outside `area` are left out: nothing of them would be shown.
-  Painter(cairo_t* cr, const WindowContent& content, const Rect& area);
+  Painter(Canvas& canvas, const WindowContent& content, const Rect& area);
 
   const WindowContent& Content() const { return content_; }
 
@@ -43,18 +31,14 @@ class Painter {
   void DrawBorder(const Rect& rect, const Rect& widths, std::uint32_t argb);
   // Draws an image description over `rect`; false when nothing could be drawn.
   bool DrawImage(const Rect& rect, std::string_view description);
-  // Lays the text out in the style's font, aligned and clipped to `rect`.
-  void DrawAlignedText(const Rect& rect, const std::string& text, const TextStyle& style);
+  // Lays the text out in the style's font, aligned and clipped to `rect`; with `inlineTags`,
+  // its tags {b} {i} {u} {c #RRGGBB} {n} style it.
+  void DrawAlignedText(const Rect& rect, const std::string& text, const TextStyle& style, bool inlineTags = false);
 
  private:
-  cairo_t* cr_;
+  Canvas& canvas_;
   const WindowContent& content_;
   Rect area_;
 };
-
-// Pango markup for a text with the toolkit's inline tags; everything else escaped.
-std::string InlineTagsToMarkup(std::string_view text);
-// The characters a text with inline tags shows, without the tags.
-std::string InlineTagsToPlainText(std::string_view text);
 
 }  // namespace toolkit

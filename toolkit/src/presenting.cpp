@@ -16,19 +16,12 @@ void PresentContent(HWND hwnd, HDC dc, WindowContent& content, const RECT& part)
   const int pixelsWide = width * scale;
   const int pixelsHigh = height * scale;
   std::vector<std::uint32_t> bits(static_cast<std::size_t>(pixelsWide) * pixelsHigh);
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(bits.data()),
-                                                                 CAIRO_FORMAT_ARGB32, pixelsWide, pixelsHigh,
-                                                                 pixelsWide * 4);
-  cairo_surface_set_device_scale(surface, scale, scale);
-  cairo_t* cr = cairo_create(surface);
-  content.PaintPart(cr, Rect{part.left, part.top, part.right, part.bottom});
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  cairo_surface_destroy(surface);
+  content.PaintPart(PixelBuffer{bits.data(), pixelsWide, pixelsHigh, pixelsWide * 4, scale},
+                    Rect{part.left, part.top, part.right, part.bottom});
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
   info.bmiHeader.biWidth = pixelsWide;
-  info.bmiHeader.biHeight = -pixelsHigh;  // top-down, as cairo lays rows out
+  info.bmiHeader.biHeight = -pixelsHigh;  // top-down, as the pixel buffer lays rows out
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;

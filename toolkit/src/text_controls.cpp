@@ -35,8 +35,7 @@ void Label::PaintText(Painter& painter) {
   style.align = align_;
   style.valign = valign_;
   style.wrap = Wraps();
-  style.html = showHtml_;
-  painter.DrawAlignedText(area, text_, style);
+  painter.DrawAlignedText(area, text_, style, showHtml_);
 }
 
 Button::Button() { SetAttribute("align", "center"); }

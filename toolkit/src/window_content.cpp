@@ -101,22 +101,22 @@ bool WindowContent::IsCaptionAt(int x, int y) const {
   return kind != "Button" && kind != "Option" && kind != "Text";
 }
 
-void WindowContent::Paint(cairo_t* cr) { PaintPart(cr, Rect{0, 0, size_.cx, size_.cy}); }
+void WindowContent::Paint(const PixelBuffer& pixels) { PaintPart(pixels, Rect{0, 0, size_.cx, size_.cy}); }
 
-void WindowContent::PaintPart(cairo_t* cr, const Rect& part) {
+void WindowContent::PaintPart(const PixelBuffer& pixels, const Rect& part) {
   if (!root_) return;
-  Painter painter(cr, *this, part);
+  Canvas canvas(pixels);
+  Painter painter(canvas, *this, part);
   root_->Paint(painter);
-  PaintFocusRing(cr, part);
+  PaintFocusRing(painter);
 }
 
 // Outside the control, so that the ring hides nothing of a small button.
-void WindowContent::PaintFocusRing(cairo_t* cr, const Rect& part) {
+void WindowContent::PaintFocusRing(Painter& painter) const {
   if (!focusRingShown_ || !focused_ || !focused_->IsShownInWindow()) return;
   constexpr int kWidth = 2;
   const Rect& pos = focused_->GetPos();
   Rect ring{pos.left - kWidth, pos.top - kWidth, pos.right + kWidth, pos.bottom + kWidth};
-  Painter painter(cr, *this, part);
   painter.DrawBorder(ring, Rect{kWidth, kWidth, kWidth, kWidth}, attributes_.focusBorderColour);
 }
 

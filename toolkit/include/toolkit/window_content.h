@@ -11,11 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include <cairo.h>
-
 #include "toolkit/control.h"
 #include "toolkit/fonts.h"
 #include "toolkit/notify.h"
+#include "toolkit/pixel_buffer.h"
 
 namespace toolkit {
 
@@ -78,11 +77,11 @@ class WindowContent {
   // on a "Button", "Option" or "Text".
   bool IsCaptionAt(int x, int y) const;
 
-  // Paints everything into `cr`, whose origin is the window's top-left corner.
-  void Paint(cairo_t* cr);
+  // Paints everything into `pixels`, whose top-left pixel is the window's top-left corner.
+  void Paint(const PixelBuffer& pixels);
   // Paints what shows in `part` (window coordinates), drawing every control that reaches into
   // it whole, so that those pixels come out exactly as in a painting of everything.
-  void PaintPart(cairo_t* cr, const Rect& part);
+  void PaintPart(const PixelBuffer& pixels, const Rect& part);
 
   void AddNotifier(INotifyUI* notifier);
   void RemoveNotifier(INotifyUI* notifier);
@@ -137,7 +136,7 @@ class WindowContent {
   bool focusRingShown_ = false;
 
   void SetFocusedControl(Control* control);
-  void PaintFocusRing(cairo_t* cr, const Rect& part);
+  void PaintFocusRing(Painter& painter) const;
 };
 
 }  // namespace toolkit
