@@ -1,6 +1,7 @@
 #include "inline_tags.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace toolkit {
 namespace {
@@ -18,7 +19,9 @@ std::optional<std::uint32_t> ColourTag(std::string_view tag) {
   if (tag.size() != 9 || !tag.starts_with("c #") || !std::all_of(tag.begin() + 3, tag.end(), IsHexDigit)) {
     return std::nullopt;
   }
-  return static_cast<std::uint32_t>(std::stoul(std::string(tag.substr(3)), nullptr, 16));
+  std::uint32_t colour = 0;
+  std::from_chars(tag.data() + 3, tag.data() + tag.size(), colour, 16);
+  return colour;
 }
 
 // The style the open tags give, with no text yet.
