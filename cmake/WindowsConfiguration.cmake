@@ -41,7 +41,7 @@ if(NOT zip_missing AND NOT engine_missing)
   set(OVELSTRA_WINDOWS_ENGINE ON)
 endif()
 
-set(built "the `product`, `fixed_wait` and `install_status` libraries, the toolkit's layout reading (XmlLite) and image decoding (WIC)")
+set(built "the `product`, `fixed_wait` and `install_status` libraries, the toolkit's layout reading (XmlLite), image decoding (WIC) and canvas (DirectWrite, WIC)")
 set(left_out "")
 if(OVELSTRA_WINDOWS_ZIP)
   string(APPEND built ", zip/")

@@ -4,12 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "toolkit/alignment.h"
 #include "toolkit/control.h"
 
 namespace toolkit {
-
-enum class HAlign { kLeft, kCenter, kRight };
-enum class VAlign { kTop, kCenter, kBottom };
 
 class Label : public Control {
  public:

@@ -1,6 +1,7 @@
 // Canvas: the drawing the toolkit does, over a pixel buffer, in layout units. Each platform
-// has its backend in a folder of its own (cairo/ draws with cairo and pango), picked by the
-// build; what a control shows and in which state is the painter's business, not the canvas's.
+// has its backend in a folder of its own (cairo/ draws with cairo and pango, windows/ in
+// software with DirectWrite's glyphs), picked by the build; what a control shows and in
+// which state is the painter's business, not the canvas's.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +11,10 @@
 
 #include "image_decoding.h"
 #include "inline_tags.h"
+#include "toolkit/alignment.h"
 #include "toolkit/fonts.h"
 #include "toolkit/geometry.h"
 #include "toolkit/pixel_buffer.h"
-#include "toolkit/text_controls.h"
 
 namespace toolkit {
 

@@ -1,4 +1,3 @@
-// The Win32 stand-in's TRUE and FALSE come first; GLib keeps them.
 #include "canvas_state.h"
 
 #include <algorithm>
