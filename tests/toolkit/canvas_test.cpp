@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "canvas.h"
+#include "support/fixture_files.h"
+#include "support/temp_directory.h"
 
 namespace {
 
@@ -225,6 +227,23 @@ TEST_P(CanvasScene, TextIsCutByItsRectAndByTheCanvasClip) {
   EXPECT_EQ(CountNot({kCanvasClip.left - 4, kCutText.top - 4, kCutText.right + 4, kCutText.bottom + 4}, kWhite,
                      kCanvasClip),
             0);
+}
+
+// The scene is opaque, so its colours go through the straight-colour file unchanged.
+TEST_P(CanvasScene, AWrittenPngDecodesToTheSamePixels) {
+  testing_support::TempDirectory folder("ovelstra-canvas");
+  const std::string path = folder.path() + "/scene.png";
+  ASSERT_TRUE(toolkit::WritePng({pixels_.data(), kWidth * scale_, kHeight * scale_, kWidth * scale_ * 4, scale_}, path));
+  const auto decoded = toolkit::DecodeImage(fixtures::ReadHostFile(path));
+  ASSERT_TRUE(decoded);
+  ASSERT_EQ(decoded->width, kWidth * scale_);
+  ASSERT_EQ(decoded->height, kHeight * scale_);
+  int differing = 0;
+  for (int y = 0; y < decoded->height; ++y)
+    for (int x = 0; x < decoded->width; ++x)
+      differing += decoded->pixels[static_cast<std::size_t>(y) * (decoded->stride / 4) + x] != At(x, y);
+  EXPECT_EQ(differing, 0);
+  EXPECT_FALSE(toolkit::WritePng({pixels_.data(), 1, 1, 4, 1}, folder.path() + "/missing/scene.png"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, CanvasScene, testing::Values(1, 2));
