@@ -29,6 +29,7 @@ constexpr Rect kTextLeft{10, 110, 230, 130}, kTextCentre{10, 140, 230, 160}, kTe
 constexpr Rect kWrapped{10, 200, 130, 290};
 constexpr Rect kShortRect{150, 200, 230, 206};
 constexpr Rect kCanvasClip{150, 220, 180, 250}, kCutText{150, 220, 230, 250};
+constexpr Rect kUnderlined{150, 260, 230, 290};
 
 // A 4x4 opaque image whose pixels all differ; the colour of (x, y) comes from both.
 toolkit::DecodedImage SmallImage() {
@@ -99,6 +100,7 @@ class CanvasScene : public testing::TestWithParam<int> {
     canvas.PushClip(kCanvasClip);
     canvas.ShowText(kCutText, toolkit::ParseInlineTags("Cut by the clip"), Style(toolkit::HAlign::kLeft, false));
     canvas.PopClip();
+    canvas.ShowText(kUnderlined, toolkit::ParseInlineTags("{u}{i}under{/i}line{/u}"), Style(toolkit::HAlign::kLeft, false));
   }
 
   std::uint32_t At(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * kWidth * scale_ + x]; }
@@ -227,6 +229,22 @@ TEST_P(CanvasScene, TextIsCutByItsRectAndByTheCanvasClip) {
   EXPECT_EQ(CountNot({kCanvasClip.left - 4, kCutText.top - 4, kCutText.right + 4, kCutText.bottom + 4}, kWhite,
                      kCanvasClip),
             0);
+}
+
+// Letters have no stroke as long as the word: only the underline inks most of a row.
+TEST_P(CanvasScene, AnUnderlinedRunHasALineUnderIt) {
+  const Rect ink = InkBox(kUnderlined);
+  ASSERT_FALSE(ink.IsEmpty());
+  int longest = 0;
+  for (int y = ink.top; y < ink.bottom; ++y) {
+    int run = 0;
+    for (int x = ink.left; x < ink.right; ++x) {
+      run = At(x, y) != kWhite ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+  }
+  EXPECT_GE(longest * 10, ink.Width() * 9);
+  ExpectNoInkAround(kUnderlined, 6);
 }
 
 // The scene is opaque, so its colours go through the straight-colour file unchanged.

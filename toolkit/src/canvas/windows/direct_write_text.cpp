@@ -89,11 +89,10 @@ void StyleRuns(IDWriteTextLayout* layout, const std::vector<TextRun>& runs) {
     start += range.length;
     if (run.bold) layout->SetFontWeight(DWRITE_FONT_WEIGHT_BOLD, range);
     if (run.italic) layout->SetFontStyle(DWRITE_FONT_STYLE_ITALIC, range);
-    if (run.underline) layout->SetUnderline(TRUE, range);
-    if (run.colour) {
-      RunColour* colour = new RunColour(*run.colour & 0xFFFFFF);
-      layout->SetDrawingEffect(colour, range);
-      colour->Release();
+    if (run.colour || run.underline) {
+      RunLook* look = new RunLook(run.colour, run.underline);
+      layout->SetDrawingEffect(look, range);
+      look->Release();
     }
   }
 }

@@ -41,7 +41,7 @@ Coverage CoverageOf(IDWriteGlyphRunAnalysis* analysis) {
 
 }  // namespace
 
-HRESULT RunColour::QueryInterface(REFIID id, void** object) {
+HRESULT RunLook::QueryInterface(REFIID id, void** object) {
   if (id != __uuidof(IUnknown)) {
     *object = nullptr;
     return E_NOINTERFACE;
@@ -51,9 +51,9 @@ HRESULT RunColour::QueryInterface(REFIID id, void** object) {
   return S_OK;
 }
 
-ULONG RunColour::AddRef() { return ++references_; }
+ULONG RunLook::AddRef() { return ++references_; }
 
-ULONG RunColour::Release() {
+ULONG RunLook::Release() {
   const ULONG left = --references_;
   if (left == 0) delete this;
   return left;
@@ -97,21 +97,29 @@ HRESULT GlyphPainter::DrawGlyphRun(void*, FLOAT baselineX, FLOAT baselineY, DWRI
   for (int y = coverage.bounds.top; y < coverage.bounds.bottom && !coverage.alpha.empty(); ++y)
     for (int x = coverage.bounds.left; x < coverage.bounds.right; ++x)
       Blend(x, y, coverage.alpha[(y - coverage.bounds.top) * width + (x - coverage.bounds.left)], rgb);
+  if (effect && static_cast<RunLook*>(effect)->Underline()) UnderlineRun(baselineX, baselineY, run, rgb);
   return S_OK;
 }
 
-// A line at least one pixel thick under the run, as a fill.
-HRESULT GlyphPainter::DrawUnderline(void*, FLOAT baselineX, FLOAT baselineY, const DWRITE_UNDERLINE* underline,
-                                    IUnknown* effect) {
-  const int top = static_cast<int>(std::lround(baselineY + underline->offset));
-  const int bottom = top + std::max(1, static_cast<int>(std::lround(underline->thickness)));
+// A line at least one pixel thick under the run, where its font puts underlines, as a fill.
+// Drawn with the run rather than from DrawUnderline: Wine 8 calls that for the last run only.
+void GlyphPainter::UnderlineRun(FLOAT baselineX, FLOAT baselineY, const DWRITE_GLYPH_RUN* run,
+                                std::uint32_t rgb) const {
+  DWRITE_FONT_METRICS metrics{};
+  run->fontFace->GetMetrics(&metrics);
+  const double perUnit = run->fontEmSize / metrics.designUnitsPerEm;
+  double width = 0;
+  for (UINT32 i = 0; i < run->glyphCount && run->glyphAdvances; ++i) width += run->glyphAdvances[i];
+  const int top = static_cast<int>(std::lround(baselineY - metrics.underlinePosition * perUnit));
+  const int bottom = top + std::max(1, static_cast<int>(std::lround(metrics.underlineThickness * perUnit)));
   const int left = static_cast<int>(std::lround(baselineX));
-  const int right = static_cast<int>(std::lround(baselineX + underline->width));
-  const std::uint32_t rgb = ColourOf(effect);
+  const int right = static_cast<int>(std::lround(baselineX + width));
   for (int y = top; y < bottom; ++y)
     for (int x = left; x < right; ++x) Blend(x, y, 255, rgb);
-  return S_OK;
 }
+
+// Underlines come with their glyph runs (UnderlineRun); the layout sets none.
+HRESULT GlyphPainter::DrawUnderline(void*, FLOAT, FLOAT, const DWRITE_UNDERLINE*, IUnknown*) { return S_OK; }
 
 HRESULT GlyphPainter::DrawStrikethrough(void*, FLOAT, FLOAT, const DWRITE_STRIKETHROUGH*, IUnknown*) {
   return S_OK;
@@ -121,9 +129,10 @@ HRESULT GlyphPainter::DrawInlineObject(void*, FLOAT, FLOAT, IDWriteInlineObject*
   return S_OK;
 }
 
-// Effects are only ever set by ShowText, as RunColour.
+// Effects are only ever set by ShowText, as RunLook.
 std::uint32_t GlyphPainter::ColourOf(IUnknown* effect) const {
-  return effect ? static_cast<RunColour*>(effect)->Rgb() : rgb_;
+  const auto* look = static_cast<RunLook*>(effect);
+  return look && look->Rgb() ? *look->Rgb() & 0xFFFFFF : rgb_;
 }
 
 void GlyphPainter::Blend(int x, int y, int coverage, std::uint32_t rgb) const {

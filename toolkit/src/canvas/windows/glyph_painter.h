@@ -5,24 +5,27 @@
 #include <dwrite.h>
 
 #include <cstdint>
+#include <optional>
 
 #include "canvas_state.h"
 
 namespace toolkit {
 
-// A run's colour, handed to the layout as the run's drawing effect.
-class RunColour : public IUnknown {
+// A run's own colour and underline, handed to the layout as the run's drawing effect.
+class RunLook : public IUnknown {
  public:
-  explicit RunColour(std::uint32_t rgb) : rgb_(rgb) {}
-  virtual ~RunColour() = default;
-  std::uint32_t Rgb() const { return rgb_; }
+  RunLook(std::optional<std::uint32_t> rgb, bool underline) : rgb_(rgb), underline_(underline) {}
+  virtual ~RunLook() = default;
+  const std::optional<std::uint32_t>& Rgb() const { return rgb_; }
+  bool Underline() const { return underline_; }
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override;
   ULONG STDMETHODCALLTYPE AddRef() override;
   ULONG STDMETHODCALLTYPE Release() override;
 
  private:
-  std::uint32_t rgb_;
+  std::optional<std::uint32_t> rgb_;
+  bool underline_;
   ULONG references_ = 1;
 };
 
@@ -45,8 +48,7 @@ class GlyphPainter : public IDWriteTextRenderer {
   HRESULT STDMETHODCALLTYPE DrawGlyphRun(void*, FLOAT baselineX, FLOAT baselineY, DWRITE_MEASURING_MODE mode,
                                          const DWRITE_GLYPH_RUN* run, const DWRITE_GLYPH_RUN_DESCRIPTION*,
                                          IUnknown* effect) override;
-  HRESULT STDMETHODCALLTYPE DrawUnderline(void*, FLOAT baselineX, FLOAT baselineY,
-                                          const DWRITE_UNDERLINE* underline, IUnknown* effect) override;
+  HRESULT STDMETHODCALLTYPE DrawUnderline(void*, FLOAT, FLOAT, const DWRITE_UNDERLINE*, IUnknown*) override;
   HRESULT STDMETHODCALLTYPE DrawStrikethrough(void*, FLOAT, FLOAT, const DWRITE_STRIKETHROUGH*,
                                               IUnknown*) override;
   HRESULT STDMETHODCALLTYPE DrawInlineObject(void*, FLOAT, FLOAT, IDWriteInlineObject*, WINBOOL, WINBOOL,
@@ -54,6 +56,7 @@ class GlyphPainter : public IDWriteTextRenderer {
 
  private:
   std::uint32_t ColourOf(IUnknown* effect) const;
+  void UnderlineRun(FLOAT baselineX, FLOAT baselineY, const DWRITE_GLYPH_RUN* run, std::uint32_t rgb) const;
   void Blend(int x, int y, int coverage, std::uint32_t rgb) const;
 
   IDWriteFactory* factory_;
