@@ -41,7 +41,7 @@ if(NOT zip_missing AND NOT engine_missing)
   set(OVELSTRA_WINDOWS_ENGINE ON)
 endif()
 
-set(built "the `product`, `fixed_wait` and `install_status` libraries, the toolkit's layout reading (XmlLite), image decoding (WIC) and canvas (DirectWrite, WIC)")
+set(built "the `product`, `fixed_wait` and `install_status` libraries, the toolkit (layouts by XmlLite, images by WIC, text by DirectWrite)")
 set(left_out "")
 if(OVELSTRA_WINDOWS_ZIP)
   string(APPEND built ", zip/")
@@ -50,15 +50,14 @@ else()
   list(APPEND left_out "zip/ (no Windows build of ${missing_text})")
 endif()
 if(OVELSTRA_WINDOWS_ENGINE)
-  string(APPEND built ", the engine, tools/headless_install")
+  string(APPEND built ", the engine, tools/headless_install, the wizard and ovelstra_setup")
 elseif(engine_missing)
   list(JOIN engine_missing ", " missing_text)
   list(APPEND left_out "the engine (no Windows build of ${missing_text})")
 else()
   list(APPEND left_out "the engine (it needs zip/)")
 endif()
-list(APPEND left_out "the rest of toolkit/, the wizard and ovelstra_setup (their Windows painter is another step)"
-  "the other tools" "the tests that need the stand-in or the host's tools while they run"
+list(APPEND left_out "the other tools" "the tests that need the stand-in or the host's tools while they run"
   "bench/ but for the Windows build's own figures (bench/wine)")
 list(JOIN left_out "; " left_out_text)
 message(NOTICE
@@ -66,6 +65,7 @@ message(NOTICE
   "resources (windres), tools/windows_smoke, the demo product (its signed archive in the local flavour) and, under GoogleTest for Windows, the tests of what is built. "
   "Left out: ${left_out_text}.")
 
+include(${CMAKE_CURRENT_LIST_DIR}/RelinkKit.cmake)
 set(windows_layers engine system toolkit skin ui)
 if(OVELSTRA_WINDOWS_ZIP)
   list(PREPEND windows_layers zip)
@@ -74,7 +74,6 @@ foreach(layer ${windows_layers})
   add_subdirectory(${layer})
 endforeach()
 include(${CMAKE_CURRENT_LIST_DIR}/WineTests.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/RelinkKit.cmake)
 add_subdirectory(tools/windows_smoke)
 add_subdirectory(tools/demo_product)
 add_subdirectory(tools/headless_install)

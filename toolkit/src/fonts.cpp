@@ -3,9 +3,7 @@
 #include <future>
 #include <mutex>
 
-#include <fontconfig/fontconfig.h>
-
-#include "font_aliases.h"
+#include "font_preparing.h"
 
 namespace toolkit {
 
@@ -31,19 +29,6 @@ FontTable& SharedFonts() {
 
 namespace {
 
-// Reads fontconfig's configuration and caches, adds the alias and looks the
-// skin's face up once, so that the first text finds everything loaded.
-void LoadFontsNow() {
-  FcInit();
-  FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(kFontAliasesConf), FcTrue);
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Microsoft YaHei"));
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result;
-  if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) FcPatternDestroy(match);
-  FcPatternDestroy(pattern);
-}
-
 std::future<void>& FontLoading() {
   static std::future<void> loading;
   return loading;
@@ -53,7 +38,7 @@ std::future<void>& FontLoading() {
 
 void StartLoadingFonts() {
   static std::once_flag once;
-  std::call_once(once, [] { FontLoading() = std::async(std::launch::async, LoadFontsNow); });
+  std::call_once(once, [] { FontLoading() = std::async(std::launch::async, PrepareFonts); });
 }
 
 void LoadFontAliases() {

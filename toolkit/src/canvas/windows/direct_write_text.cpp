@@ -4,50 +4,12 @@
 
 #include "canvas_state.h"
 #include "com_objects.h"
+#include "font_families.h"
 #include "glyph_painter.h"
 #include "wide_text.h"
 
 namespace toolkit {
 namespace {
-
-// One shared factory for the process: making it is the slow part, and it is thread-safe.
-IDWriteFactory* Factory() {
-  static IDWriteFactory* factory = [] {
-    IDWriteFactory* made = nullptr;
-    DWriteCreateFactory(DWRITE_FACTORY_TYPE_SHARED, __uuidof(IDWriteFactory), reinterpret_cast<IUnknown**>(&made));
-    return made;
-  }();
-  return factory;
-}
-
-// The face GDI picks for the system's message font: the font's own face may be only a
-// substitute's name ("MS Shell Dlg"), which DirectWrite does not look up by itself.
-std::wstring UiFamily() {
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof(metrics);
-  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0)) return {};
-  HDC dc = CreateCompatibleDC(nullptr);
-  HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
-  HGDIOBJ previous = SelectObject(dc, font);
-  wchar_t face[LF_FACESIZE] = {};
-  const int length = GetTextFaceW(dc, LF_FACESIZE, face);
-  SelectObject(dc, previous);
-  DeleteObject(font);
-  DeleteDC(dc);
-  return std::wstring(face, length > 0 ? length - 1 : 0);
-}
-
-// The font's family when the system has it, else the UI font's, so that text never goes missing.
-std::wstring FamilyFor(IDWriteFactory* factory, const std::string& face) {
-  const std::wstring family = WideFromUtf8(face);
-  ComHeld<IDWriteFontCollection> fonts;
-  UINT32 index = 0;
-  BOOL exists = FALSE;
-  if (SUCCEEDED(factory->GetSystemFontCollection(fonts.Out(), FALSE)) &&
-      SUCCEEDED(fonts->FindFamilyName(family.c_str(), &index, &exists)) && exists)
-    return family;
-  return UiFamily();
-}
 
 DWRITE_TEXT_ALIGNMENT Across(HAlign align) {
   return align == HAlign::kCenter  ? DWRITE_TEXT_ALIGNMENT_CENTER
@@ -63,7 +25,7 @@ DWRITE_PARAGRAPH_ALIGNMENT Down(VAlign align) {
 
 // The style's font at the device's size, aligned in the box and wrapped as the style says.
 bool MakeFormat(IDWriteFactory* factory, const TextStyle& style, int scale, IDWriteTextFormat** format) {
-  const std::wstring family = FamilyFor(factory, style.font.face);
+  const std::wstring& family = FamilyFor(style.font.face);
   if (FAILED(factory->CreateTextFormat(family.c_str(), nullptr,
                                        style.font.bold ? DWRITE_FONT_WEIGHT_BOLD : DWRITE_FONT_WEIGHT_NORMAL,
                                        DWRITE_FONT_STYLE_NORMAL, DWRITE_FONT_STRETCH_NORMAL,
@@ -101,7 +63,7 @@ void StyleRuns(IDWriteTextLayout* layout, const std::vector<TextRun>& runs) {
 
 void Canvas::ShowText(const Rect& rect, const std::vector<TextRun>& runs, const TextStyle& style) {
   if (runs.empty() || rect.IsEmpty()) return;
-  IDWriteFactory* factory = Factory();
+  IDWriteFactory* factory = SharedWriteFactory();
   ComHeld<IDWriteTextFormat> format;
   if (!factory || !MakeFormat(factory, style, state_->scale, format.Out())) return;
   const Rect box = state_->ToDevice(rect);
