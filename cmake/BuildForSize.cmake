@@ -6,6 +6,10 @@ function(ovelstra_build_for_size)
   set(optimised $<NOT:$<CONFIG:Debug>>)
   foreach(target ${S_LIBRARIES} ${S_EXECUTABLE})
     if(TARGET ${target})
+      get_target_property(kind ${target} TYPE)
+    endif()
+    # In the Windows tree win32/ stands for the system's libraries: nothing to compile.
+    if(TARGET ${target} AND NOT kind STREQUAL "INTERFACE_LIBRARY")
       target_compile_options(${target} PRIVATE $<${optimised}:-Os -ffunction-sections -fdata-sections>)
     endif()
   endforeach()
@@ -13,3 +17,10 @@ function(ovelstra_build_for_size)
     target_link_options(${S_EXECUTABLE} PRIVATE $<${optimised}:-Wl,--gc-sections>)
   endif()
 endfunction()
+
+# The installer and every library of ours it links, in either tree.
+macro(ovelstra_build_installer_for_size)
+  ovelstra_build_for_size(EXECUTABLE ovelstra_setup
+    LIBRARIES win32 win32_windows zip engine toolkit toolkit_layout_reading toolkit_image_decoding toolkit_canvas
+              system product fixed_wait wizard_core wizard_directory wizard_system_steps wizard)
+endmacro()

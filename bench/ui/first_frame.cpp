@@ -144,7 +144,7 @@ void PrintAgainstContentWindow(const Series& wizard, const Series& bare, const S
   const double wm = bench::Median(wizard.peakKiB), cm = bench::Median(content.peakKiB);
   std::printf("peak memory, median: wizard %.0f KiB, content-drawing bare window %.0f KiB, ratio %.2f\n", wm, cm,
               wm / cm);
-  std::printf("content-drawing bare window against the bare GTK window: first frame %.2f, processor time %.2f, peak "
+  std::printf("content-drawing bare window against the bare window: first frame %.2f, processor time %.2f, peak "
               "memory %.2f\n",
               c / bench::Median(bare.seconds), cc / bench::Median(bare.cpuSeconds), cm / bench::Median(bare.peakKiB));
 }
@@ -190,17 +190,17 @@ int main(int argc, char** argv) {
   const Series& wizard = series[0];
   const Series& bare = series[1];
   const double w = bench::Median(wizard.seconds), b = bench::Median(bare.seconds);
-  std::printf("first frame, median of %d: wizard %.3f s, bare GTK window %.3f s, ratio %.2f (goal <= 1.2)\n", runs,
+  std::printf("first frame, median of %d: wizard %.3f s, bare window %.3f s, ratio %.2f (goal <= 1.2)\n", runs,
               w, b, w / b);
   // The fastest start of each is the one least disturbed by other work on a busy machine.
   const double wf = wizard.Fastest(), bf = bare.Fastest();
-  std::printf("first frame, fastest: wizard %.3f s, bare GTK window %.3f s, ratio %.2f\n", wf, bf, wf / bf);
+  std::printf("first frame, fastest: wizard %.3f s, bare window %.3f s, ratio %.2f\n", wf, bf, wf / bf);
   // Processor time is what other work on the machine disturbs least.
   const double wc = bench::Median(wizard.cpuSeconds), bc = bench::Median(bare.cpuSeconds);
-  std::printf("processor time to the first frame, median: wizard %.3f s, bare GTK window %.3f s, ratio %.2f\n", wc, bc,
+  std::printf("processor time to the first frame, median: wizard %.3f s, bare window %.3f s, ratio %.2f\n", wc, bc,
               wc / bc);
   const double wm = bench::Median(wizard.peakKiB), bm = bench::Median(bare.peakKiB);
-  std::printf("peak memory, median: wizard %.0f KiB, bare GTK window %.0f KiB, ratio %.2f\n", wm, bm, wm / bm);
+  std::printf("peak memory, median: wizard %.0f KiB, bare window %.0f KiB, ratio %.2f\n", wm, bm, wm / bm);
   if (series.size() > 2) PrintAgainstContentWindow(wizard, bare, series[2]);
   return 0;
 }

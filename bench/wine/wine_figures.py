@@ -13,6 +13,10 @@ whole runs from start to exit, the Windows build under wine64 in a prefix of its
 the Linux build on the stand-in, each against services with its own tree's keys. Both include
 the installer's fixed waits (one second after the download, and after the registration).
 
+First frame: ovelstra_setup.exe under wine64 against a plain Win32 window that paints the same
+first page with the same backends (wine_bare_content_window.exe), through bench/ui's first-frame
+harness on a private display (the Linux tree must have built bench_ui_first_frame).
+
 Wine is not Windows: every Windows figure here is Wine's own (its WinHTTP, its files over the
 host's). Uses the fixed local ports: run it in a private network namespace
 (unshare -n sh -c 'ip link set lo up && ...') or not alongside the tests.
@@ -33,6 +37,7 @@ MAKE_ARCHIVE = os.path.join(ROOT, "bench", "ui", "make_bench_archive.py")
 SIGN_ARCHIVE = os.path.join(ROOT, "tools", "sign_archive.sh")
 WINE = shutil.which("wine64") or "/usr/lib/wine/wine64"
 WINESERVER = shutil.which("wineserver") or "/usr/lib/wine/wineserver"
+XVFB_SESSION = os.path.join(ROOT, "tests", "support", "xvfb_session.sh")
 
 
 class Tree:
@@ -171,6 +176,42 @@ def install_figures(linux, windows, work, wine_prefix, mebibytes, rounds):
     print_ratio(f"headless install of a {mebibytes} MiB product", under_wine, on_linux, "on Linux (stand-in)")
 
 
+def first_frame_figures(linux, windows, work, rounds):
+    harness = os.path.join(linux.path, "bench", "ui", "bench_ui_first_frame")
+    if not os.path.exists(harness):
+        print(f"first frame: left out, {harness} is not built (cmake --build <Linux tree> --target bench_ui_first_frame)")
+        return
+    prefix = os.path.join(work, "prefix-first-frame")
+    wine = wine_environment(prefix)
+    subprocess.run([WINE, "wineboot", "-i"], env=wine, check=True, capture_output=True)
+    # A server that stays, as on a desktop where Windows programs ran before.
+    subprocess.run([WINESERVER, "-p"], env=wine, check=True)
+    starters = []
+    for program in (os.path.join(windows.path, "ui", "ovelstra_setup.exe"),
+                    os.path.join(windows.path, "bench", "wine", "wine_bare_content_window.exe")):
+        starter = os.path.join(work, os.path.basename(program) + ".sh")
+        with open(starter, "w", encoding="utf-8") as script:
+            script.write(f"#!/bin/sh\nexec '{WINE}' '{program}'\n")
+        os.chmod(starter, 0o755)
+        starters.append(starter)
+    # Into a file: Wine's own processes outlive the harness and would hold a pipe open.
+    report = os.path.join(work, "first-frame.txt")
+    try:
+        with open(report, "w", encoding="utf-8") as out:
+            done = subprocess.run([XVFB_SESSION, harness, *starters, str(max(rounds, 5))], env=wine,
+                                  stdout=out, stderr=subprocess.STDOUT)
+    finally:
+        subprocess.run([WINESERVER, "-k"], env=wine, check=False)
+    with open(report, encoding="utf-8") as out:
+        output = out.read()
+    if done.returncode != 0:
+        sys.exit(f"first frame failed:\n{output}")
+    print("first frame under Wine, ovelstra_setup.exe (wizard) against a bare Win32 window drawing the same page:")
+    for line in output.splitlines():
+        if line.startswith(("first frame", "processor time", "peak memory")):
+            print("  " + line.replace(" (goal <= 1.2)", ""))
+
+
 def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
@@ -183,6 +224,7 @@ def main():
         subprocess.run([WINE, "wineboot", "-i"], env=wine, check=True, capture_output=True)
         start_up = [timed([WINE, "cmd", "/c", "exit"], wine)[0] for _ in range(rounds)]
         print(f"Wine's start-up (cmd /c exit): {statistics.median(start_up):.2f} s")
+        first_frame_figures(linux, windows, work, rounds)
         download_figures(windows, work, wine, mebibytes, rounds)
         install_figures(linux, windows, work, wine_prefix, mebibytes, rounds)
         # The prefix goes with the folder once Wine has let go of it.
