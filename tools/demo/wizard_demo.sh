@@ -5,20 +5,61 @@
 # xdotool, saves a screenshot of every page and window it passes into
 # <build>/demo-shots/, runs a failing install and one of an older signed archive
 # (refused) as well, and prints what was installed.
-# Usage: wizard_demo.sh <build-dir>    (the build of the local flavour)
+# Usage: wizard_demo.sh <build-dir> [--wine]
+#   <build-dir>: the build of the local flavour; --wine: it is the Windows build, which runs
+#   under wine64, each install in a Wine prefix of its own whose Root store trusts the local CA.
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "$1" && pwd)
+platform=${2:-}
 # Without a display, the whole demo runs again on a private one with openbox.
 if [ -z "${DISPLAY:-}" ]; then
-  exec sh "$root/tests/support/xvfb_session.sh" --wm -- sh "$0" "$build"
+  exec sh "$root/tests/support/xvfb_session.sh" --wm -- sh "$0" "$@"
 fi
-setup=$build/ui/ovelstra_setup
-probe=$build/tools/demo/layout_probe
 skin=$build/skin/skin.zip
 shots=$build/demo-shots
 work=$build/demo-run
 trust=$build/local-services
+
+# --- the installer on its platform: started in a prefix, its layouts probed, its registry read
+if [ "$platform" = --wine ]; then
+  wine=/usr/lib/wine/wine64
+  template=$build/wine-demo-prefix
+  wine_in() { # <prefix> <program> [argument...]
+    wine_prefix=$1; shift
+    WINEPREFIX=$wine_prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" "$@"
+  }
+  new_prefix() { # <prefix>: a copy of the template, made once, that trusts the local CA
+    python3 "$root/tests/wine_gui/wine_desktop.py" make-template "$template" "$build/trust_in_root_store.exe" \
+      "$trust/ca.pem" >/dev/null
+    rm -rf "$1"
+    cp -a "$template" "$1"
+  }
+  # exec: a run in the background is then the installer's own process, which kill reaches.
+  run_setup() { WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" exec "$wine" "$build/ui/ovelstra_setup.exe"; }
+  stop_prefixes() { for made in "$work"/prefix*; do WINEPREFIX=$made "${wine%64}server" -k 2>/dev/null || true; done; }
+  # Wine's own processes may outlive a program and keep a pipe open: its output goes through
+  # a file.
+  wine_output() { # <prefix> <program> [argument...]
+    wine_in "$@" >"$work/wine-output.txt" 2>/dev/null || true
+    tr -d '\r' <"$work/wine-output.txt"
+  }
+  # The probe runs in the current install's prefix, whose Wine server is already up.
+  probe() { wine_output "$prefix_now" "$build/tools/demo/layout_probe.exe" "Z:$skin" "$@"; }
+  show_registry() { # <prefix>
+    for key in 'HKLM\Software\Ovelstra' 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ovelstra'; do
+      wine_output "$1" reg query "$key" /reg:32 | sed '/^$/d; s/^/  /'
+    done
+  }
+else
+  new_prefix() { rm -rf "$1"; mkdir -p "$1"; }
+  run_setup() { OVELSTRA_PREFIX=$1 exec "$build/ui/ovelstra_setup"; }
+  stop_prefixes() { :; }
+  probe() { "$build/tools/demo/layout_probe" "$skin" "$@"; }
+  show_registry() { # <prefix>
+    awk '/^\[/{show = ($0 ~ /\\Ovelstra\]$/)} show' "$1/system.reg" 2>/dev/null | sed 's/^/  /'
+  }
+fi
 
 setting() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 
@@ -28,6 +69,7 @@ cp "$build/demo-mirror/ovelstra.zip" "$build/demo-mirror/ovelstra.zip.minisig" "
 pids=""
 cleanup() {
   for pid in $pids; do kill "$pid" 2>/dev/null || true; done
+  stop_prefixes
 }
 trap cleanup EXIT INT TERM
 
@@ -58,7 +100,7 @@ show_install() { # <prefix>
   echo "== Files in C:\\Program Files (x86)\\Ovelstra"
   if [ -d "$product" ]; then (cd "$product" && find . -type f | sed 's|^\./|  |' | sort); else echo "  (none)"; fi
   echo "== Registry (HKEY_LOCAL_MACHINE, 32-bit view)"
-  awk '/^\[/{show = ($0 ~ /\\Ovelstra\]$/)} show' "$prefix/system.reg" 2>/dev/null | sed 's/^/  /'
+  show_registry "$prefix"
   echo "== Shortcut on the all-users desktop"
   link="$prefix/drive_c/users/Public/Desktop/Ovelstra.lnk"
   if [ -f "$link" ]; then
@@ -85,10 +127,10 @@ show_install_end_error() { # the error field of the last install-end report
 
 # --- interactive --------------------------------------------------------------
 if [ -z "${OVELSTRA_XVFB_SESSION:-}" ]; then
-  export OVELSTRA_PREFIX="$work/prefix"
+  new_prefix "$work/prefix"
   echo "The installer is open on your display; the local services answer it."
-  "$setup"
-  show_install "$OVELSTRA_PREFIX"
+  (run_setup "$work/prefix")
+  show_install "$work/prefix"
   exit 0
 fi
 
@@ -113,7 +155,7 @@ wait_for_height() { # <window> <height>
 click() { # <window> <layout> <control> [probe options]: clicks where the layout puts the control
   window=$1; layout=$2; control=$3; shift 3
   eval "$(xdotool getwindowgeometry --shell "$window")"
-  set -- $("$probe" "$skin" "$layout" "$WIDTH" "$HEIGHT" "$@" "$control")
+  set -- $(probe "$layout" "$WIDTH" "$HEIGHT" "$@" "$control")
   xdotool mousemove $((X + ($2 + $4) / 2)) $((Y + ($3 + $5) / 2)) click 1
 }
 
@@ -125,8 +167,9 @@ shot() { # <window> <name>
 }
 
 echo "== A successful install"
-export OVELSTRA_PREFIX="$work/prefix"
-"$setup" >"$work/installer.log" 2>&1 &
+prefix_now=$work/prefix
+new_prefix "$prefix_now"
+run_setup "$prefix_now" >"$work/installer.log" 2>&1 &
 pids="$pids $!"
 wizard=$(wait_for_window OvelstraSetup)
 shot "$wizard" 1-configuration
@@ -161,13 +204,14 @@ if product=$(wait_for_window Ovelstra 2>/dev/null); then
 else
   echo "  The product did not start (see the installer's log: $work/installer.log)."
 fi
-show_install "$OVELSTRA_PREFIX"
+show_install "$prefix_now"
 
 echo "== An install whose download mirrors all break off"
 behave reset
 : > "$work/requests.log"
-export OVELSTRA_PREFIX="$work/prefix-failed"
-"$setup" >"$work/installer-failed.log" 2>&1 &
+prefix_now=$work/prefix-failed
+new_prefix "$prefix_now"
+run_setup "$prefix_now" >"$work/installer-failed.log" 2>&1 &
 failed_setup=$!
 pids="$pids $failed_setup"
 wizard=$(wait_for_window OvelstraSetup)
@@ -175,7 +219,7 @@ click "$wizard" install.xml btn_install --page wizard_setup_tab 0
 wait_for_install_end
 shot "$wizard" 9-failed
 show_install_end_error
-show_install "$OVELSTRA_PREFIX"
+show_install "$prefix_now"
 # Its window would otherwise stand in for the next wizard.
 kill "$failed_setup"
 wait "$failed_setup" 2>/dev/null || true
@@ -184,13 +228,14 @@ echo "== An install of the same archive signed as the older release 9.2.100"
 behave file
 cp "$build/demo-mirror/older/ovelstra.zip" "$build/demo-mirror/older/ovelstra.zip.minisig" "$work/files/"
 : > "$work/requests.log"
-export OVELSTRA_PREFIX="$work/prefix-older"
-"$setup" >"$work/installer-older.log" 2>&1 &
+prefix_now=$work/prefix-older
+new_prefix "$prefix_now"
+run_setup "$prefix_now" >"$work/installer-older.log" 2>&1 &
 pids="$pids $!"
 wizard=$(wait_for_window OvelstraSetup)
 click "$wizard" install.xml btn_install --page wizard_setup_tab 0
 wait_for_install_end
 shot "$wizard" 10-older-refused
 show_install_end_error
-show_install "$OVELSTRA_PREFIX"
+show_install "$prefix_now"
 echo "Screenshots: $shots"
