@@ -73,9 +73,10 @@ def check_images(name, windows, linux, failures):
                                                          linux.resize(cells, Image.BOX)))
     worst = difference.getextrema()[1]
     if worst > CELL_TOLERANCE:
-        where = difference.point(lambda value: 255 if value > CELL_TOLERANCE else 0).getbbox()
-        failures.append(f"{name}: without texts, cell means differ by up to {worst} levels, in the cells "
-                        f"{where} of {CELL} x {CELL} pixels")
+        cells_off = difference.point(lambda value: 255 if value > CELL_TOLERANCE else 0).getbbox()
+        where = tuple(edge * CELL for edge in cells_off)
+        failures.append(f"{name}: without texts, the means of {CELL} x {CELL} pixels differ by up to {worst} "
+                        f"levels, within {where}")
 
 
 def check_ink_inside_text_controls(name, windows_ink, controls, scale, failures):
