@@ -162,6 +162,13 @@ bool WriteTextControls(const WindowContent& content, const std::vector<Control*>
 
 std::string Stem(const std::string& file) { return file.substr(0, file.rfind('.')); }
 
+// The same page with every text emptied: what differs from the page as shown is the texts' ink.
+bool RenderWithoutTexts(WindowContent& content, const std::vector<Control*>& controls, const std::string& path,
+                        int scale) {
+  for (Control* control : controls) control->SetText("");
+  return toolkit::RenderWindowToPng(content, path, scale);
+}
+
 bool Render(const Shot& shot, const std::string& folder, const std::string& withoutTextsFolder) {
   WindowContent content;
   const toolkit::BuildResult built = toolkit::BuildLayout(shot.layout, content);
@@ -179,9 +186,8 @@ bool Render(const Shot& shot, const std::string& folder, const std::string& with
       !WriteTextControls(content, controls, shot.scale, folder + "/" + Stem(shot.file) + ".json")) {
     return false;
   }
-  if (withoutTextsFolder.empty()) return true;
-  for (Control* control : controls) control->SetText("");
-  return toolkit::RenderWindowToPng(content, withoutTextsFolder + "/" + shot.file, shot.scale);
+  return withoutTextsFolder.empty() ||
+         RenderWithoutTexts(content, controls, withoutTextsFolder + "/" + shot.file, shot.scale);
 }
 
 }  // namespace
