@@ -100,7 +100,9 @@ def check_text_places(name, windows_ink, linux_ink, controls, scale, failures):
         linux_box = linux_ink.crop(box).getbbox()
         windows_box = windows_ink.crop(box).getbbox()
         if linux_box is None:
-            continue  # the part that can be seen holds none of the text, on Linux either
+            if windows_box is not None:
+                failures.append(f"{what}: text drawn at {windows_box} of its rectangle, where Linux shows none")
+            continue
         if windows_box is None:
             failures.append(f"{what}: no text drawn (Linux inks {linux_box} of its rectangle)")
             continue
