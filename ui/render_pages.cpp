@@ -1,9 +1,15 @@
 // Paints every page and small window of the wizard into PNG files, without a display:
-//   ovelstra_render_pages <skin.zip> <output folder>
+//   ovelstra_render_pages <skin.zip> <output folder> [<folder for the pictures without texts>]
 // The pages are put into the states the wizard shows, with the wizard's own texts;
-// the configuration page also as a display of scale 2 shows it.
+// the configuration page also as a display of scale 2 shows it. Beside each picture
+// `<name>.json` lists the controls that show a text: class, name, rectangle, the part of it
+// that can be seen, and the text. The pictures without texts are the same pages with every
+// text emptied, so that comparing the two finds each text's ink.
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "toolkit/container.h"
 #include "toolkit/layout_builder.h"
@@ -18,6 +24,9 @@ using engine::InstallStatus;
 namespace {
 
 using toolkit::WindowContent;
+
+using toolkit::Control;
+using toolkit::Rect;
 
 void SetText(WindowContent& content, const char* name, const std::string& text) {
   if (toolkit::Control* control = content.FindControl(name)) control->SetText(text);
@@ -86,7 +95,81 @@ const Shot kShots[] = {
     {"privacy-policy.png", "privacypolicy.xml", 0, [](WindowContent&) {}},
 };
 
-bool Render(const Shot& shot, const std::string& folder) {
+std::vector<Control*> AllControls(Control* root) {
+  std::vector<Control*> found{root};
+  for (std::size_t next = 0; next < found.size(); ++next) {
+    if (auto* container = dynamic_cast<toolkit::Container*>(found[next])) {
+      for (std::size_t i = 0; i < container->Count(); ++i) found.push_back(container->ChildAt(i));
+    }
+  }
+  return found;
+}
+
+// What painting can show of `control`: its rectangle cut by every ancestor's and the window's.
+Rect SeenPart(const Control& control, const toolkit::Size& window) {
+  Rect seen = control.GetPos();
+  auto cut = [&seen](const Rect& by) {
+    seen = Rect{std::max(seen.left, by.left), std::max(seen.top, by.top), std::min(seen.right, by.right),
+                std::min(seen.bottom, by.bottom)};
+  };
+  for (const Control* ancestor = control.GetParent(); ancestor; ancestor = ancestor->GetParent()) {
+    cut(ancestor->GetPos());
+  }
+  cut(Rect{0, 0, window.cx, window.cy});
+  return seen;
+}
+
+std::string JsonString(const std::string& text) {
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      quoted += '\\';
+      quoted += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof(escaped), "\\u%04x", static_cast<unsigned>(c));
+      quoted += escaped;
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "\"";
+}
+
+std::string JsonRect(const Rect& rect) {
+  return "[" + std::to_string(rect.left) + ", " + std::to_string(rect.top) + ", " + std::to_string(rect.right) +
+         ", " + std::to_string(rect.bottom) + "]";
+}
+
+// The controls that can be seen with a text, one a line, in layout units.
+bool WriteTextControls(const WindowContent& content, const std::vector<Control*>& controls, int scale,
+                       const std::string& path) {
+  const toolkit::Size size = content.GetSize();
+  std::ofstream out(path, std::ios::binary);
+  out << "{\"size\": [" << size.cx << ", " << size.cy << "], \"scale\": " << scale << ", \"controls\": [";
+  const char* separator = "\n";
+  for (const Control* control : controls) {
+    if (control->GetText().empty() || !control->CanBeSeen()) continue;
+    out << separator << "{\"class\": " << JsonString(std::string(control->ClassName()))
+        << ", \"name\": " << JsonString(control->GetName()) << ", \"rect\": " << JsonRect(control->GetPos())
+        << ", \"seen\": " << JsonRect(SeenPart(*control, size)) << ", \"text\": " << JsonString(control->GetText())
+        << "}";
+    separator = ",\n";
+  }
+  out << "\n]}\n";
+  return static_cast<bool>(out.flush());
+}
+
+std::string Stem(const std::string& file) { return file.substr(0, file.rfind('.')); }
+
+// The same page with every text emptied: what differs from the page as shown is the texts' ink.
+bool RenderWithoutTexts(WindowContent& content, const std::vector<Control*>& controls, const std::string& path,
+                        int scale) {
+  for (Control* control : controls) control->SetText("");
+  return toolkit::RenderWindowToPng(content, path, scale);
+}
+
+bool Render(const Shot& shot, const std::string& folder, const std::string& withoutTextsFolder) {
   WindowContent content;
   const toolkit::BuildResult built = toolkit::BuildLayout(shot.layout, content);
   if (!built.ok) {
@@ -98,14 +181,21 @@ bool Render(const Shot& shot, const std::string& folder) {
   content.SetSize(size);
   shot.arrange(content);
   content.Relayout();
-  return toolkit::RenderWindowToPng(content, folder + "/" + shot.file, shot.scale);
+  const std::vector<Control*> controls = AllControls(content.Root());
+  if (!toolkit::RenderWindowToPng(content, folder + "/" + shot.file, shot.scale) ||
+      !WriteTextControls(content, controls, shot.scale, folder + "/" + Stem(shot.file) + ".json")) {
+    return false;
+  }
+  return withoutTextsFolder.empty() ||
+         RenderWithoutTexts(content, controls, withoutTextsFolder + "/" + shot.file, shot.scale);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s <skin.zip> <output folder>\n", argv[0]);
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: %s <skin.zip> <output folder> [<folder for the pictures without texts>]\n",
+                 argv[0]);
     return 2;
   }
   if (!toolkit::UseSkinPackageFile(argv[1])) {
@@ -113,6 +203,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   bool allWritten = true;
-  for (const Shot& shot : kShots) allWritten = Render(shot, argv[2]) && allWritten;
+  const std::string withoutTextsFolder = argc == 4 ? argv[3] : "";
+  for (const Shot& shot : kShots) allWritten = Render(shot, argv[2], withoutTextsFolder) && allWritten;
   return allWritten ? 0 : 1;
 }

@@ -1,6 +1,6 @@
 // The canvas on the platform's backend: one scene painted at scale 1 and 2, and what must
 // hold on every backend: fills and clips exact, images close to the filtered source pixels,
-// text inked only inside its rect, in its colours, aligned as asked.
+// text inked only inside its rect, in its colours, aligned as asked, Chinese in the skin's face.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,7 +17,7 @@ namespace {
 using toolkit::Rect;
 
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
-constexpr int kWidth = 240, kHeight = 300;
+constexpr int kWidth = 240, kHeight = 344;
 
 // Scene rects, in layout units.
 constexpr Rect kOpaque{10, 10, 40, 30};
@@ -30,6 +30,7 @@ constexpr Rect kWrapped{10, 200, 130, 290};
 constexpr Rect kShortRect{150, 200, 230, 206};
 constexpr Rect kCanvasClip{150, 220, 180, 250}, kCutText{150, 220, 230, 250};
 constexpr Rect kUnderlined{150, 260, 230, 290};
+constexpr Rect kChinese{10, 296, 150, 316}, kChineseReordered{10, 318, 150, 338};
 
 // A 4x4 opaque image whose pixels all differ; the colour of (x, y) comes from both.
 toolkit::DecodedImage SmallImage() {
@@ -101,6 +102,8 @@ class CanvasScene : public testing::TestWithParam<int> {
     canvas.ShowText(kCutText, toolkit::ParseInlineTags("Cut by the clip"), Style(toolkit::HAlign::kLeft, false));
     canvas.PopClip();
     canvas.ShowText(kUnderlined, toolkit::ParseInlineTags("{u}{i}under{/i}line{/u}"), Style(toolkit::HAlign::kLeft, false));
+    canvas.ShowText(kChinese, toolkit::ParseInlineTags("加载资源文件失败"), Style(toolkit::HAlign::kLeft, false));
+    canvas.ShowText(kChineseReordered, toolkit::ParseInlineTags("失败文件资源加载"), Style(toolkit::HAlign::kLeft, false));
   }
 
   std::uint32_t At(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * kWidth * scale_ + x]; }
@@ -245,6 +248,23 @@ TEST_P(CanvasScene, AnUnderlinedRunHasALineUnderIt) {
   }
   EXPECT_GE(longest * 10, ink.Width() * 9);
   ExpectNoInkAround(kUnderlined, 6);
+}
+
+// Eight different characters ink eight different shapes, so the same characters in another order
+// ink other pixels; a face without them would draw the same box for each, alike in any order.
+TEST_P(CanvasScene, ChineseTextInTheSkinsFaceShowsItsGlyphsNotBoxes) {
+  const Rect ink = InkBox(kChinese);
+  ASSERT_FALSE(ink.IsEmpty());
+  EXPECT_GE(ink.Width(), 8 * 12 * scale_);  // eight characters of about one em each
+  ExpectNoInkAround(kChinese, 1);
+  const int below = (kChineseReordered.top - kChinese.top) * scale_;
+  int inked = 0, moved = 0;
+  for (int y = ink.top; y < ink.bottom; ++y)
+    for (int x = ink.left; x < ink.right; ++x) {
+      inked += At(x, y) != kWhite;
+      moved += At(x, y) != At(x, y + below);
+    }
+  EXPECT_GT(moved * 2, inked);
 }
 
 // The scene is opaque, so its colours go through the straight-colour file unchanged.

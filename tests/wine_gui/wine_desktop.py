@@ -16,6 +16,8 @@ import sys
 import tempfile
 import time
 
+import wine_fonts
+
 WINE = os.environ.get("OVELSTRA_WINE", "/usr/lib/wine/wine64")
 WINESERVER = os.path.join(os.path.dirname(WINE), "wineserver")
 
@@ -51,6 +53,7 @@ def make_template(prefix, trust_program, certificates):
     shutil.rmtree(prefix, ignore_errors=True)
     env = wine_environment(prefix)
     subprocess.run([WINE, "wineboot", "--init"], env=env, check=True, capture_output=True)
+    wine_fonts.take_skin_font_substitute(WINE, env)
     subprocess.run([WINE, trust_program, *[wine_path(c) for c in certificates]], env=env, check=True)
     subprocess.run([WINESERVER, "-w"], env=env, check=True)
     open(finished, "w").close()
