@@ -295,6 +295,38 @@ TEST_F(NativeWindow, AChangedControlIsPaintedAloneAndTheWindowStillMatchesAWhole
   window.RunUntil([&] { return window.finished; });
 }
 
+// The stand-in's scale stays what it is, so this shows the move to the suggested place, a new
+// painting and the native field kept over its control; the new scale itself shows under Wine.
+TEST_F(NativeWindow, AScaleChangeMovesTheWindowWhereSuggestedAndPaintsAndPlacesTheFieldAgain) {
+  TestWindow window("install.xml", toolkit::ResourceKind::kExecutableResource);
+  HWND hwnd = window.Create(nullptr, "OvelstraSetup", kWizardStyle, 0, 0, 0, 0, 0);
+  ASSERT_NE(hwnd, nullptr);
+  RECT rect = WindowRect(hwnd);
+  MoveWindow(hwnd, rect.left, rect.top, 656, 475, TRUE);
+  window.ShowWindow(true);
+  ASSERT_TRUE(window.RunUntil([&] { return GetWindow(hwnd, GW_CHILD) != nullptr; }));
+  HWND edit = GetWindow(hwnd, GW_CHILD);
+  auto fieldInWindow = [&] {
+    RECT field = WindowRect(edit), frame = WindowRect(hwnd);
+    OffsetRect(&field, -frame.left, -frame.top);
+    return field;
+  };
+  const RECT fieldBefore = fieldInWindow();
+
+  RECT suggested{rect.left + 40, rect.top + 30, rect.left + 40 + 656, rect.top + 30 + 475};
+  SendMessageA(hwnd, WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&suggested));
+  rect = WindowRect(hwnd);
+  EXPECT_TRUE(EqualRect(&rect, &suggested)) << rect.left << "," << rect.top << "," << rect.right << "," << rect.bottom;
+  ASSERT_TRUE(window.RunUntil([&] { return GetUpdateRect(hwnd, nullptr, FALSE) == FALSE; }));
+  EXPECT_EQ(ShownPixels(hwnd, 656, 475), PaintedPixels(window.Content(), 656, 475));
+  const RECT fieldAfter = fieldInWindow();
+  EXPECT_TRUE(EqualRect(&fieldBefore, &fieldAfter));
+  EXPECT_TRUE(IsWindowVisible(edit));
+
+  DestroyWindow(hwnd);
+  window.RunUntil([&] { return window.finished; });
+}
+
 TEST_F(NativeWindow, MinimiseSendsTheSystemCommand) {
   TestWindow window("pathmsgbox.xml", toolkit::ResourceKind::kLoadedPackage);
   HWND hwnd = window.Create(nullptr, "PathMessageBox", kWizardStyle, WS_EX_WINDOWEDGE | WS_EX_TOOLWINDOW);
