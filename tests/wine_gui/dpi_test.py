@@ -85,13 +85,19 @@ def white_runs(picture, y, left, right):
     return runs
 
 
-def screenshot_showing(desktop, path, condition):
-    """Takes screenshots until one satisfies `condition`; that one, read."""
+def screenshot_showing(desktop, window, size, path, condition):
+    """Takes screenshots until the window has `size` and stays put while one is taken that
+    satisfies `condition(picture, left, top)`: (that picture, left, top)."""
     def shown():
+        before = desktop.window_geometry(window)
+        if before[2:] != size:
+            return None
         desktop.screenshot(path)
         picture = Picture(path)
-        return picture if condition(picture) else None
-    return wait_until(shown, 20, "the expected picture")
+        left, top = before[:2]
+        steady = desktop.window_geometry(window) == before
+        return (picture, left, top) if steady and condition(picture, left, top) else None
+    return wait_until(shown, 20, f"the window at {size} showing what is expected")
 
 
 class ScaledWizard(unittest.TestCase):
@@ -103,12 +109,12 @@ class ScaledWizard(unittest.TestCase):
             desktop.start(SETUP)
             window = desktop.wait_for_window("OvelstraSetup")
             expected = (device(LAYOUT_SIZE[0]), device(LAYOUT_SIZE[1]))
-            wait_until(lambda: desktop.window_geometry(window)[2:] == expected, 20, f"a window of {expected}")
-            left, top, _, _ = desktop.window_geometry(window)
-            on_screen = lambda *layout: tuple(origin + device(v) for origin, v in zip((left, top) * 2, layout))
-            # The window may be on the screen a moment before its first painting.
-            picture = screenshot_showing(desktop, os.path.join(folder, "configuration.png"),
-                                         lambda shown: shown.at(*on_screen(328, HEADER_BOTTOM + 1)) == WHITE)
+            placed = lambda left, top, *layout: tuple(o + device(v) for o, v in zip((left, top) * 2, layout))
+            # The window is shown a moment before it is centred and painted.
+            picture, left, top = screenshot_showing(
+                desktop, window, expected, os.path.join(folder, "configuration.png"),
+                lambda shown, left, top: shown.at(*placed(left, top, 328, HEADER_BOTTOM + 1)) == WHITE)
+            on_screen = lambda *layout: placed(left, top, *layout)
 
             # The header's lower edge is one step between two device rows, where the layout puts it.
             edge = top + device(HEADER_BOTTOM)
@@ -129,9 +135,9 @@ class ScaledWizard(unittest.TestCase):
             # grows by that area's scaled height.
             desktop.click(*on_screen(*CUSTOMIZE_CLICK))
             grown = (expected[0], device(LAYOUT_SIZE[1] + PATH_AREA_HEIGHT))
-            wait_until(lambda: desktop.window_geometry(window)[2:] == grown, 20, f"a window of {grown}")
-            picture = screenshot_showing(desktop, os.path.join(folder, "path-area.png"),
-                                         lambda shown: shown.at(*on_screen(20, PATH_ROW)) == PATH_AREA_COLOUR)
+            picture, left, top = screenshot_showing(
+                desktop, window, grown, os.path.join(folder, "path-area.png"),
+                lambda shown, left, top: shown.at(*placed(left, top, 20, PATH_ROW)) == PATH_AREA_COLOUR)
 
             # The native field lies over its control (layout 131 to 525 on this row at any scale),
             # and writes its text in the font scaled too.
