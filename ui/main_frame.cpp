@@ -101,14 +101,14 @@ void MainFrame::HandleClick(toolkit::Control* sender) {
 void MainFrame::ShowPathArea() {
   pathAreaShown = true;
   SetControlVisible("more_config_info", true);
-  ChangeHeightTo(CurrentHeight() + kPathAreaHeight);
+  SetLayoutHeight(GetLayoutHeight() + kPathAreaHeight);
   SetControlVisible("btn_show_more", false);
   SetControlVisible("btn_hide_more", true);
 }
 
 void MainFrame::HidePathArea() {
   pathAreaShown = false;
-  ChangeHeightTo(CurrentHeight() - kPathAreaHeight);
+  SetLayoutHeight(GetLayoutHeight() - kPathAreaHeight);
   SetControlVisible("btn_hide_more", false);
   SetControlVisible("btn_show_more", true);
   SetControlVisible("more_config_info", false);
@@ -199,7 +199,7 @@ void MainFrame::ShowInstallStatus(InstallStatus status) {
 
 void MainFrame::Finish() {
   KillTimer(GetHWND(), kSlideshowTimerId);
-  ChangeHeightTo(kFinishPageHeight);
+  SetLayoutHeight(kFinishPageHeight);
   SelectPage(kFinishPage);
   SetControlVisible("btn_close", true);
   SetControlVisible("btn_min", true);
@@ -281,19 +281,6 @@ bool MainFrame::KeepsOpenOnSystemClose() {
 
 void MainFrame::JoinWorker() {
   if (workerThread.joinable()) workerThread.join();
-}
-
-int MainFrame::CurrentHeight() const {
-  RECT rect;
-  GetWindowRect(GetHWND(), &rect);
-  return rect.bottom - rect.top;
-}
-
-// Keeps the left and top edges and the width.
-void MainFrame::ChangeHeightTo(int height) {
-  RECT rect;
-  GetWindowRect(GetHWND(), &rect);
-  MoveWindow(GetHWND(), rect.left, rect.top, rect.right - rect.left, height, TRUE);
 }
 
 void MainFrame::SetControlText(const char* name, const std::string& text) {

@@ -345,4 +345,18 @@ TEST(ProgramResources, ManifestAsksForTheUtf8CodePage) {
   EXPECT_STREQ(codePage.text().get(), "UTF-8");
 }
 
+// Windows would stretch the bitmap of a process that is not aware of each monitor's scale; Wine
+// treats every process as aware, so only the manifest itself shows this.
+TEST(ProgramResources, ManifestDeclaresPerMonitorV2AwarenessWithItsFallback) {
+  pugi::xml_document manifest;
+  ASSERT_TRUE(manifest.load_file(PROGRAM_MANIFEST));
+  const pugi::xml_node settings = manifest.child("assembly").child("application").child("windowsSettings");
+  const pugi::xml_node awareness = settings.child("dpiAwareness");
+  EXPECT_STREQ(awareness.attribute("xmlns").value(), "http://schemas.microsoft.com/SMI/2016/WindowsSettings");
+  EXPECT_STREQ(awareness.text().get(), "PerMonitorV2, PerMonitor");
+  const pugi::xml_node fallback = settings.child("dpiAware");
+  EXPECT_STREQ(fallback.attribute("xmlns").value(), "http://schemas.microsoft.com/SMI/2005/WindowsSettings");
+  EXPECT_STREQ(fallback.text().get(), "true/pm");
+}
+
 }  // namespace

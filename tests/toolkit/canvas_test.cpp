@@ -73,7 +73,7 @@ class CanvasScene : public testing::TestWithParam<int> {
     scale_ = GetParam();
     pixels_.assign(static_cast<std::size_t>(kWidth * scale_) * kHeight * scale_, 0);
     toolkit::Canvas canvas(toolkit::PixelBuffer{pixels_.data(), kWidth * scale_, kHeight * scale_,
-                                                kWidth * scale_ * 4, scale_});
+                                                kWidth * scale_ * 4, static_cast<double>(scale_)});
     Paint(canvas);
   }
 
@@ -271,7 +271,8 @@ TEST_P(CanvasScene, ChineseTextInTheSkinsFaceShowsItsGlyphsNotBoxes) {
 TEST_P(CanvasScene, AWrittenPngDecodesToTheSamePixels) {
   testing_support::TempDirectory folder("ovelstra-canvas");
   const std::string path = folder.path() + "/scene.png";
-  ASSERT_TRUE(toolkit::WritePng({pixels_.data(), kWidth * scale_, kHeight * scale_, kWidth * scale_ * 4, scale_}, path));
+  ASSERT_TRUE(toolkit::WritePng(
+      {pixels_.data(), kWidth * scale_, kHeight * scale_, kWidth * scale_ * 4, static_cast<double>(scale_)}, path));
   const auto decoded = toolkit::DecodeImage(fixtures::ReadHostFile(path));
   ASSERT_TRUE(decoded);
   ASSERT_EQ(decoded->width, kWidth * scale_);
@@ -285,5 +286,75 @@ TEST_P(CanvasScene, AWrittenPngDecodesToTheSamePixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, CanvasScene, testing::Values(1, 2));
+
+// A canvas at a fractional scale (1.5, as at 144 dpi), `wide` x `high` layout units, white.
+class FractionalCanvas {
+ public:
+  FractionalCanvas(int wide, int high, double scale)
+      : width_(static_cast<int>(wide * scale)), height_(static_cast<int>(high * scale)),
+        pixels_(static_cast<std::size_t>(width_) * height_, 0),
+        canvas_(toolkit::PixelBuffer{pixels_.data(), width_, height_, width_ * 4, scale}) {
+    canvas_.FillRect({0, 0, wide, high}, kWhite);
+  }
+  toolkit::Canvas& Draw() { return canvas_; }
+  std::uint32_t At(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
+  // The device box of everything not white.
+  Rect InkBox() const {
+    Rect box{width_, height_, 0, 0};
+    for (int y = 0; y < height_; ++y)
+      for (int x = 0; x < width_; ++x)
+        if (At(x, y) != kWhite)
+          box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
+    return box;
+  }
+
+ private:
+  int width_, height_;
+  std::vector<std::uint32_t> pixels_;
+  toolkit::Canvas canvas_;
+};
+
+// Half a layout unit is a device pixel and a half: each edge goes to the nearest pixel edge
+// on its own, so neighbours neither leave a gap nor blend twice, and a clip cuts where a fill
+// of its rect would end.
+TEST(CanvasAtAFractionalScale, RectanglesThatTouchShareTheirEdgePixel) {
+  FractionalCanvas canvas(40, 20, 1.5);
+  for (int left = 1; left < 21; ++left) canvas.Draw().FillRect({left, 1, left + 1, 3}, 0x80000000);
+  canvas.Draw().PushClip({5, 5, 13, 9});
+  canvas.Draw().FillRect({1, 4, 30, 12}, 0xFF0000FF);
+  canvas.Draw().PopClip();
+  // Layout 1..21 is device 2..32 (1.5 rounds to 2, 31.5 to 32); the clip 5..13 x 5..9 is 8..20 x 8..14.
+  const struct {
+    Rect device;
+    std::uint32_t colour;
+  } expected[] = {{{2, 2, 32, 5}, 0xFF7F7F7F}, {{8, 8, 20, 14}, 0xFF0000FF}};
+  for (const auto& area : expected) {
+    int off = 0;
+    for (int y = area.device.top; y < area.device.bottom; ++y)
+      for (int x = area.device.left; x < area.device.right; ++x) off += !Near(canvas.At(x, y), area.colour, 1);
+    EXPECT_EQ(off, 0) << area.device.left << "," << area.device.top;
+  }
+  EXPECT_EQ(canvas.At(1, 3), kWhite);
+  EXPECT_EQ(canvas.At(32, 3), kWhite);
+  EXPECT_EQ(canvas.At(7, 10), kWhite);
+  EXPECT_EQ(canvas.At(20, 10), kWhite);
+  EXPECT_EQ(canvas.At(10, 7), kWhite);
+  EXPECT_EQ(canvas.At(10, 14), kWhite);
+}
+
+// Text is laid out at the device size: one and a half times as large as at scale 1.
+TEST(CanvasAtAFractionalScale, TextIsDrawnAtTheScaledSize) {
+  const Rect box{4, 4, 196, 36};
+  FractionalCanvas one(200, 40, 1), fractional(200, 40, 1.5);
+  for (FractionalCanvas* canvas : {&one, &fractional})
+    canvas->Draw().ShowText(box, toolkit::ParseInlineTags("Ovelstra Setup"), Style(toolkit::HAlign::kLeft, false));
+  const Rect small = one.InkBox(), large = fractional.InkBox();
+  ASSERT_FALSE(small.IsEmpty());
+  ASSERT_FALSE(large.IsEmpty());
+  EXPECT_NEAR(static_cast<double>(large.Width()) / small.Width(), 1.5, 0.08);
+  EXPECT_NEAR(static_cast<double>(large.Height()) / small.Height(), 1.5, 0.2);
+  EXPECT_GE(large.left, 6);
+  EXPECT_LE(large.right, 294);
+}
 
 }  // namespace

@@ -166,17 +166,24 @@ TEST_F(NativeWindow, TheMainLayoutComesFromTheResourceAndSizesCentresAndPaintsTh
   window.Close(8);  // no window: nothing happens
 }
 
-TEST_F(NativeWindow, TheEditFieldIsANativeEntryWhoseTextFollowsBothWays) {
-  TestWindow window("install.xml", toolkit::ResourceKind::kExecutableResource);
+// Shows the wizard's window with its path area, whose field's native window follows the
+// first frame; null when the window cannot be made.
+HWND ShowWithPathArea(TestWindow& window) {
   HWND hwnd = window.Create(nullptr, "OvelstraSetup", kWizardStyle, 0, 0, 0, 0, 0);
-  ASSERT_NE(hwnd, nullptr);
+  if (!hwnd) return nullptr;
   RECT rect = WindowRect(hwnd);
   MoveWindow(hwnd, rect.left, rect.top, 656, 475, TRUE);
   window.ShowWindow(true);
+  window.RunUntil([&] { return GetWindow(hwnd, GW_CHILD) != nullptr; });
+  return hwnd;
+}
+
+TEST_F(NativeWindow, TheEditFieldIsANativeEntryWhoseTextFollowsBothWays) {
+  TestWindow window("install.xml", toolkit::ResourceKind::kExecutableResource);
+  HWND hwnd = ShowWithPathArea(window);
+  ASSERT_NE(hwnd, nullptr);
   toolkit::Control* field = window.FindControl("edit_dir");
   ASSERT_NE(field, nullptr);
-  // The field's native window follows the first frame.
-  window.RunUntil([&] { return GetWindow(hwnd, GW_CHILD) != nullptr; });
   HWND edit = GetWindow(hwnd, GW_CHILD);
   ASSERT_NE(edit, nullptr);
   char className[16] = {};
@@ -290,6 +297,36 @@ TEST_F(NativeWindow, AChangedControlIsPaintedAloneAndTheWindowStillMatchesAWhole
       << update.left << "," << update.top << "," << update.right << "," << update.bottom;
   ASSERT_TRUE(window.RunUntil(painted));
   EXPECT_EQ(ShownPixels(hwnd, 656, 415), PaintedPixels(window.Content(), 656, 415));
+
+  DestroyWindow(hwnd);
+  window.RunUntil([&] { return window.finished; });
+}
+
+// The stand-in's scale stays what it is, so this shows the move to the suggested place, a new
+// painting and the native field kept over its control; the new scale itself shows under Wine.
+TEST_F(NativeWindow, AScaleChangeMovesTheWindowWhereSuggestedAndPaintsAndPlacesTheFieldAgain) {
+  TestWindow window("install.xml", toolkit::ResourceKind::kExecutableResource);
+  HWND hwnd = ShowWithPathArea(window);
+  ASSERT_NE(hwnd, nullptr);
+  HWND edit = GetWindow(hwnd, GW_CHILD);
+  ASSERT_NE(edit, nullptr);
+  auto fieldInWindow = [&] {
+    RECT field = WindowRect(edit), frame = WindowRect(hwnd);
+    OffsetRect(&field, -frame.left, -frame.top);
+    return field;
+  };
+  const RECT fieldBefore = fieldInWindow();
+
+  RECT rect = WindowRect(hwnd);
+  RECT suggested{rect.left + 40, rect.top + 30, rect.left + 40 + 656, rect.top + 30 + 475};
+  SendMessageA(hwnd, WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&suggested));
+  rect = WindowRect(hwnd);
+  EXPECT_TRUE(EqualRect(&rect, &suggested)) << rect.left << "," << rect.top << "," << rect.right << "," << rect.bottom;
+  ASSERT_TRUE(window.RunUntil([&] { return GetUpdateRect(hwnd, nullptr, FALSE) == FALSE; }));
+  EXPECT_EQ(ShownPixels(hwnd, 656, 475), PaintedPixels(window.Content(), 656, 475));
+  const RECT fieldAfter = fieldInWindow();
+  EXPECT_TRUE(EqualRect(&fieldBefore, &fieldAfter));
+  EXPECT_TRUE(IsWindowVisible(edit));
 
   DestroyWindow(hwnd);
   window.RunUntil([&] { return window.finished; });

@@ -51,8 +51,9 @@ void Painter::DrawBorder(const Rect& rect, const Rect& widths, std::uint32_t arg
 bool Painter::DrawImage(const Rect& rect, std::string_view text) {
   std::optional<ImageDescription> description = ParseImageDescription(text);
   if (!description) return false;
-  // Descriptions count in layout units; a finer companion has `unit` pixels to each.
-  const Image image = FindImage(description->file, canvas_.DeviceScale());
+  // Descriptions count in layout units; a finer companion has `unit` pixels to each. The
+  // companion is taken from scale 2 on; below, the 1x image is scaled smoothly.
+  const Image image = FindImage(description->file, static_cast<int>(canvas_.DeviceScale()));
   if (!image.pixels) return false;
   const int unit = image.pixelsPerUnit;
   Rect whole{0, 0, image.pixels->width / unit, image.pixels->height / unit};

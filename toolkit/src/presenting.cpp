@@ -1,10 +1,17 @@
 #include "presenting.h"
 
-#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "window_units.h"
+
 namespace toolkit {
+namespace {
+
+int Nearest(double value) { return static_cast<int>(std::floor(value + 0.5)); }
+
+}  // namespace
 
 void PresentContent(HWND hwnd, HDC dc, WindowContent& content, const RECT& part) {
   RECT client{};
@@ -12,12 +19,14 @@ void PresentContent(HWND hwnd, HDC dc, WindowContent& content, const RECT& part)
   const int width = client.right - client.left;
   const int height = client.bottom - client.top;
   if (width <= 0 || height <= 0) return;
-  const int scale = std::max<int>(1, GetDpiForWindow(hwnd) / USER_DEFAULT_SCREEN_DPI);
-  const int pixelsWide = width * scale;
-  const int pixelsHigh = height * scale;
+  const WindowScale scale = ScaleOf(hwnd);
+  // Whole on both platforms: 1 on Windows, the display's scale in the stand-in.
+  const double pixelsPerUnit = scale.devicePixels / scale.windowUnits;
+  const int pixelsWide = Nearest(width * pixelsPerUnit);
+  const int pixelsHigh = Nearest(height * pixelsPerUnit);
   std::vector<std::uint32_t> bits(static_cast<std::size_t>(pixelsWide) * pixelsHigh);
-  content.PaintPart(PixelBuffer{bits.data(), pixelsWide, pixelsHigh, pixelsWide * 4, scale},
-                    Rect{part.left, part.top, part.right, part.bottom});
+  content.PaintPart(PixelBuffer{bits.data(), pixelsWide, pixelsHigh, pixelsWide * 4, scale.devicePixels},
+                    LayoutRectAround(hwnd, part));
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
   info.bmiHeader.biWidth = pixelsWide;
@@ -27,8 +36,9 @@ void PresentContent(HWND hwnd, HDC dc, WindowContent& content, const RECT& part)
   info.bmiHeader.biCompression = BI_RGB;
   const int partWide = part.right - part.left;
   const int partHigh = part.bottom - part.top;
-  StretchDIBits(dc, part.left, part.top, partWide, partHigh, part.left * scale, part.top * scale, partWide * scale,
-                partHigh * scale, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+  StretchDIBits(dc, part.left, part.top, partWide, partHigh, Nearest(part.left * pixelsPerUnit),
+                Nearest(part.top * pixelsPerUnit), Nearest(partWide * pixelsPerUnit),
+                Nearest(partHigh * pixelsPerUnit), bits.data(), &info, DIB_RGB_COLORS, SRCCOPY);
 }
 
 }  // namespace toolkit

@@ -7,10 +7,10 @@
 
 namespace toolkit {
 
-// Paints what shows of `content` in `part` (client coordinates) and copies that part to
-// the client area of `hwnd` through `dc` (from BeginPaint), with as many pixels as the
-// display shows there: on a display of scale 2 the bitmap has two pixels to each window
-// unit, so text and shapes come out sharp. The bitmap spans the whole client area, so the
+// Paints what shows of `content` in `part` (client coordinates, window units) and copies that
+// part to the client area of `hwnd` through `dc` (from BeginPaint), with as many pixels as the
+// display shows there: the canvas gets the window's device pixels per layout unit (1.5 at
+// 144 dpi), so text and shapes come out sharp. The bitmap spans the whole client area, so the
 // part's pixels are those a whole painting would give.
 void PresentContent(HWND hwnd, HDC dc, WindowContent& content, const RECT& part);
 

@@ -13,7 +13,7 @@ bool RenderWindowToPng(WindowContent& content, const std::string& path, int scal
   const int wide = size.cx * scale;
   const int high = size.cy * scale;
   std::vector<std::uint32_t> bits(static_cast<std::size_t>(wide) * high);
-  const PixelBuffer pixels{bits.data(), wide, high, wide * 4, scale};
+  const PixelBuffer pixels{bits.data(), wide, high, wide * 4, static_cast<double>(scale)};
   content.Paint(pixels);
   return WritePng(pixels, path);
 }

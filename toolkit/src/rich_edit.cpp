@@ -7,6 +7,7 @@
 #include "text_attributes.h"
 #include "toolkit/application.h"
 #include "toolkit/window_content.h"
+#include "window_units.h"
 
 namespace toolkit {
 namespace {
@@ -50,27 +51,38 @@ Rect RichEdit::EditRect() const {
 }
 
 void RichEdit::SyncNativeEdit(HWND parent) {
-  Rect rect = EditRect();
-  bool show = CanBeSeen() && !rect.IsEmpty();
+  const bool show = CanBeSeen() && !EditRect().IsEmpty();
+  const RECT rect = WindowRectOf(parent, EditRect());
+  const int wide = rect.right - rect.left, high = rect.bottom - rect.top;
   if (!edit_) {
     DWORD style = WS_CHILD | ES_AUTOHSCROLL |
                   (align_ == HAlign::kCenter  ? ES_CENTER
                    : align_ == HAlign::kRight ? ES_RIGHT
                                               : ES_LEFT);
-    edit_ = CreateWindowExA(0, "EDIT", text_.c_str(), style, rect.left, rect.top, rect.Width(), rect.Height(),
-                            parent, NextEditId(), GetInstanceHandle(), nullptr);
+    edit_ = CreateWindowExA(0, "EDIT", text_.c_str(), style, rect.left, rect.top, wide, high, parent, NextEditId(),
+                            GetInstanceHandle(), nullptr);
     if (!edit_) return;
     NativeEdits().Add(edit_, this);
-    FontSpec spec = GetWindow()->ResolveFont(fontId_);
-    font_ = CreateFontA(-spec.size, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                        DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
-                        spec.face.c_str());
-    if (font_) SendMessageA(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   } else {
-    MoveWindow(edit_, rect.left, rect.top, rect.Width(), rect.Height(), TRUE);
+    MoveWindow(edit_, rect.left, rect.top, wide, high, TRUE);
   }
+  SyncFont(parent);
   EnableWindow(edit_, IsEnabled());
   ShowWindow(edit_, show ? SW_SHOW : SW_HIDE);
+}
+
+void RichEdit::SyncFont(HWND parent) {
+  const FontSpec spec = GetWindow()->ResolveFont(fontId_);
+  const int height = WindowLength(parent, spec.size);
+  if (font_ && height == fontHeight_) return;
+  HFONT font = CreateFontA(-height, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, spec.face.c_str());
+  if (!font) return;
+  // The field lets go of the old font before it is deleted.
+  SendMessageA(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  if (font_) DeleteObject(font_);
+  font_ = font;
+  fontHeight_ = height;
 }
 
 void RichEdit::PaintText(Painter& painter) {

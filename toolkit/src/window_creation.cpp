@@ -4,6 +4,7 @@
 #include "toolkit/skin_package.h"
 #include "toolkit/window_impl_base.h"
 #include "window_host.h"
+#include "window_units.h"
 
 namespace toolkit {
 
@@ -19,11 +20,12 @@ std::optional<LRESULT> WindowImplBase::OnCreate() {
   content_.SetHost(host_.get());
   Size size = content_.Attributes().size;
   if (size.cx > 0 && size.cy > 0) {
-    SetWindowPos(hwnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd, nullptr, 0, 0, WindowLength(hwnd, size.cx), WindowLength(hwnd, size.cy),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   RECT client{};
   GetClientRect(hwnd, &client);
-  content_.SetSize(Size{client.right - client.left, client.bottom - client.top});
+  content_.SetSize(Size{LayoutLength(hwnd, client.right - client.left), LayoutLength(hwnd, client.bottom - client.top)});
   content_.AddNotifier(this);
   content_.AddMessageFilter(this);
   KeyWindows().Add(hwnd, &content_);

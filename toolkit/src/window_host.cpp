@@ -1,5 +1,7 @@
 #include "window_host.h"
 
+#include "window_units.h"
+
 namespace toolkit {
 
 void WindowImplBase::Host::InvalidateContent() {
@@ -7,8 +9,10 @@ void WindowImplBase::Host::InvalidateContent() {
 }
 
 void WindowImplBase::Host::InvalidateContentPart(const Rect& part) {
-  RECT rect{part.left, part.top, part.right, part.bottom};
-  if (window_.GetHWND()) InvalidateRect(window_.GetHWND(), &rect, FALSE);
+  HWND hwnd = window_.GetHWND();
+  if (!hwnd) return;
+  const RECT rect = WindowRectAround(hwnd, part);
+  InvalidateRect(hwnd, &rect, FALSE);
 }
 
 void WindowImplBase::Host::ContentLaidOut() {

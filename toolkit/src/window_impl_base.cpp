@@ -38,6 +38,8 @@ std::optional<LRESULT> WindowImplBase::HandleToolkitMessage(UINT message, WPARAM
       return 1;  // the painting covers the whole client area
     case WM_SIZE:
       return OnSize(wParam, lParam);
+    case WM_DPICHANGED:
+      return OnDpiChanged(lParam);
     case WM_NCHITTEST:
       return OnNcHitTest(lParam);
     case WM_MOUSEMOVE:

@@ -21,7 +21,7 @@ class RichEdit : public Control {
 
   std::uint32_t TextColor() const { return textColor_; }
   // Creates the EDIT child over the control inside `parent`, or moves and shows
-  // or hides the one it has to match the control.
+  // or hides the one it has to match the control, its font at the window's scale.
   void SyncNativeEdit(HWND parent);
   HWND NativeEdit() const { return edit_; }
   // The native field's text changed: take it over (from EN_CHANGE).
@@ -38,6 +38,8 @@ class RichEdit : public Control {
 
  private:
   Rect EditRect() const;
+  // Gives the field the font for the window's present scale, made anew when the scale changed.
+  void SyncFont(HWND parent);
 
   Rect inset_;
   Rect textPadding_;
@@ -46,6 +48,7 @@ class RichEdit : public Control {
   std::uint32_t textColor_ = 0;
   HWND edit_ = nullptr;
   HFONT font_ = nullptr;
+  int fontHeight_ = 0;  // font_'s height in window units
 };
 
 }  // namespace toolkit

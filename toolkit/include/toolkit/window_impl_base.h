@@ -72,6 +72,11 @@ class WindowImplBase : public CWindowWnd,
   // nothing by default, so they get the default processing.
   virtual std::optional<LRESULT> HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
+  // The client area's height in layout units, and a new one that keeps the window's left
+  // and top edges and its width.
+  int GetLayoutHeight() const;
+  void SetLayoutHeight(int height);
+
   // Dispatches: the toolkit's handlers, then HandleCustomMessage, then the default.
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) final;
   // The final-message hook: leaves the notification and key lists.
@@ -89,6 +94,7 @@ class WindowImplBase : public CWindowWnd,
   // The client area (window_client_area.cpp).
   std::optional<LRESULT> OnPaint();
   std::optional<LRESULT> OnSize(WPARAM wParam, LPARAM lParam);
+  std::optional<LRESULT> OnDpiChanged(LPARAM lParam);
   // Native edit children (window_edits.cpp).
   void SyncChildWindows();
   std::optional<LRESULT> OnEditCommand(WPARAM wParam, LPARAM lParam);

@@ -1,4 +1,6 @@
-// Canvas: the drawing the toolkit does, over a pixel buffer, in layout units. Each platform
+// Canvas: the drawing the toolkit does, over a pixel buffer, in layout units. At a fractional
+// scale, rectangle edges (fills, clips, image targets) fall on the nearest device pixel edge,
+// each edge on its own, so rectangles that touch in layout units touch in device pixels. Each platform
 // has its backend in a folder of its own (cairo/ draws with cairo and pango, windows/ in
 // software with DirectWrite's glyphs), picked by the build; what a control shows and in
 // which state is the painter's business, not the canvas's.
@@ -35,8 +37,8 @@ class Canvas {
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
 
-  // Device pixels per layout unit.
-  int DeviceScale() const;
+  // Device pixels per layout unit, 1 at least.
+  double DeviceScale() const;
 
   // Restricts drawing to `rect` until the matching PopClip.
   void PushClip(const Rect& rect);

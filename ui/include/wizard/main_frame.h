@@ -65,8 +65,6 @@ class MainFrame : public toolkit::WindowImplBase {
   void CloseAfterWorker();
   void JoinWorker();
 
-  void ChangeHeightTo(int height);
-  int CurrentHeight() const;
   void SetControlText(const char* name, const std::string& text);
   void SetControlVisible(const char* name, bool visible);
   void SetControlEnabled(const char* name, bool enabled);

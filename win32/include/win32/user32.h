@@ -142,6 +142,7 @@ BOOL WINAPI InflateRect(LPRECT lprc, int dx, int dy);
 #define WM_MOUSEWHEEL 0x020A
 #define WM_MOUSELAST 0x020E
 #define WM_CAPTURECHANGED 0x0215
+#define WM_DPICHANGED 0x02E0  // never sent: the stand-in does not follow scale changes
 #define WM_MOUSEHOVER 0x02A1
 #define WM_MOUSELEAVE 0x02A3
 #define WM_USER 0x0400

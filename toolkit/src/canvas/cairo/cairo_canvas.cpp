@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "canvas_state.h"
 
@@ -18,6 +19,12 @@ cairo_surface_t* SurfaceOf(const DecodedImage& image) {
 
 }  // namespace
 
+Canvas::State::Box Canvas::State::OnPixels(const Rect& rect) const {
+  auto snapped = [this](int edge) { return std::floor(edge * scale + 0.5) / scale; };
+  const double left = snapped(rect.left), top = snapped(rect.top);
+  return {left, top, std::max(0.0, snapped(rect.right) - left), std::max(0.0, snapped(rect.bottom) - top)};
+}
+
 cairo_surface_t* SurfaceOver(const PixelBuffer& pixels) {
   return cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.pixels), CAIRO_FORMAT_ARGB32,
                                              pixels.width, pixels.height, pixels.stride);
@@ -25,7 +32,7 @@ cairo_surface_t* SurfaceOver(const PixelBuffer& pixels) {
 
 Canvas::Canvas(const PixelBuffer& pixels) : state_(std::make_unique<State>()) {
   LoadFontAliases();
-  state_->scale = std::max(1, pixels.scale);
+  state_->scale = std::max(1.0, pixels.scale);
   state_->surface = SurfaceOver(pixels);
   cairo_surface_set_device_scale(state_->surface, state_->scale, state_->scale);
   state_->cr = cairo_create(state_->surface);
@@ -37,11 +44,12 @@ Canvas::~Canvas() {
   cairo_surface_destroy(state_->surface);
 }
 
-int Canvas::DeviceScale() const { return state_->scale; }
+double Canvas::DeviceScale() const { return state_->scale; }
 
 void Canvas::PushClip(const Rect& rect) {
+  const State::Box box = state_->OnPixels(rect);
   cairo_save(state_->cr);
-  cairo_rectangle(state_->cr, rect.left, rect.top, std::max(0, rect.Width()), std::max(0, rect.Height()));
+  cairo_rectangle(state_->cr, box.left, box.top, box.width, box.height);
   cairo_clip(state_->cr);
 }
 
@@ -49,8 +57,9 @@ void Canvas::PopClip() { cairo_restore(state_->cr); }
 
 void Canvas::FillRect(const Rect& rect, std::uint32_t argb) {
   if ((argb >> 24) == 0 || rect.IsEmpty()) return;
+  const State::Box box = state_->OnPixels(rect);
   SetColour(state_->cr, argb);
-  cairo_rectangle(state_->cr, rect.left, rect.top, rect.Width(), rect.Height());
+  cairo_rectangle(state_->cr, box.left, box.top, box.width, box.height);
   cairo_fill(state_->cr);
 }
 
@@ -60,12 +69,12 @@ void Canvas::DrawImagePart(const DecodedImage& image, const Rect& source, const 
   cairo_surface_t* whole = SurfaceOf(image);
   cairo_surface_t* part =
       cairo_surface_create_for_rectangle(whole, source.left, source.top, source.Width(), source.Height());
+  const State::Box box = state_->OnPixels(target);
   cairo_save(cr);
-  cairo_rectangle(cr, target.left, target.top, target.Width(), target.Height());
+  cairo_rectangle(cr, box.left, box.top, box.width, box.height);
   cairo_clip(cr);
-  cairo_translate(cr, target.left, target.top);
-  cairo_scale(cr, static_cast<double>(target.Width()) / source.Width(),
-              static_cast<double>(target.Height()) / source.Height());
+  cairo_translate(cr, box.left, box.top);
+  cairo_scale(cr, box.width / source.Width(), box.height / source.Height());
   cairo_set_source_surface(cr, part, 0, 0);
   cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
   cairo_paint(cr);

@@ -13,7 +13,14 @@ cairo_surface_t* SurfaceOver(const PixelBuffer& pixels);
 struct Canvas::State {
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
-  int scale = 1;
+  double scale = 1;
+
+  // `rect` with each edge moved onto the nearest device pixel edge, in layout units again: a
+  // fill at a fractional scale then covers whole pixels and meets its neighbour without a seam.
+  struct Box {
+    double left, top, width, height;
+  };
+  Box OnPixels(const Rect& rect) const;
 };
 
 }  // namespace toolkit

@@ -1,6 +1,7 @@
 // What the software canvas keeps: the caller's pixels and the clip stack, in device pixels.
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 #include "canvas.h"
@@ -13,12 +14,13 @@ inline std::uint32_t& PixelAt(const PixelBuffer& pixels, int x, int y) {
 
 struct Canvas::State {
   PixelBuffer pixels;
-  int scale = 1;
+  double scale = 1;
   std::vector<Rect> clips;  // each already inside the one below it; the whole buffer at the bottom
 
   const Rect& Clip() const { return clips.back(); }
+  int ToDevice(int edge) const { return static_cast<int>(std::floor(edge * scale + 0.5)); }
   Rect ToDevice(const Rect& rect) const {
-    return {rect.left * scale, rect.top * scale, rect.right * scale, rect.bottom * scale};
+    return {ToDevice(rect.left), ToDevice(rect.top), ToDevice(rect.right), ToDevice(rect.bottom)};
   }
   std::uint32_t& At(int x, int y) const { return PixelAt(pixels, x, y); }
 };

@@ -24,7 +24,7 @@ DWRITE_PARAGRAPH_ALIGNMENT Down(VAlign align) {
 }
 
 // The style's font at the device's size, aligned in the box and wrapped as the style says.
-bool MakeFormat(IDWriteFactory* factory, const TextStyle& style, int scale, IDWriteTextFormat** format) {
+bool MakeFormat(IDWriteFactory* factory, const TextStyle& style, double scale, IDWriteTextFormat** format) {
   const std::wstring& family = FamilyFor(style.font.face);
   if (FAILED(factory->CreateTextFormat(family.c_str(), nullptr,
                                        style.font.bold ? DWRITE_FONT_WEIGHT_BOLD : DWRITE_FONT_WEIGHT_NORMAL,

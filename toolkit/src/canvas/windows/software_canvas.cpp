@@ -67,13 +67,13 @@ std::uint32_t Premultiplied(std::uint32_t argb, int alpha) {
 
 Canvas::Canvas(const PixelBuffer& pixels) : state_(std::make_unique<State>()) {
   state_->pixels = pixels;
-  state_->scale = std::max(1, pixels.scale);
+  state_->scale = std::max(1.0, pixels.scale);
   state_->clips.push_back({0, 0, pixels.width, pixels.height});
 }
 
 Canvas::~Canvas() = default;
 
-int Canvas::DeviceScale() const { return state_->scale; }
+double Canvas::DeviceScale() const { return state_->scale; }
 
 void Canvas::PushClip(const Rect& rect) {
   state_->clips.push_back(Intersection(state_->Clip(), state_->ToDevice(rect)));
