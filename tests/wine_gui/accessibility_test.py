@@ -3,10 +3,11 @@ page's and small window's client object from another process (AccessibleObjectFr
 OBJID_CLIENT, then AccessibleChildren), as a screen reader does, and does the default actions:
 every control that acts is named, on every page and small window; the objects stand where the
 windows are on the screen; the directory field is named by its label and holds the directory;
-the progress bar gives its value; and a whole install runs by default actions alone.
+the progress bar gives its value; and a whole install runs by default actions alone. Then
+window_gone_check.exe holds the wizard's object in its own process past the window.
 
   accessibility_test.py <ovelstra_setup.exe> <screen_reader.exe> <demo archive folder>
-                        <local services' run folder>
+                        <local services' run folder> <window_gone_check.exe>
 """
 
 import json
@@ -149,7 +150,7 @@ def serve_demo_archive(archives, run, behaviour):
 
 
 def main():
-    setup, screen_reader, archives, run = sys.argv[1:5]
+    setup, screen_reader, archives, run, window_gone_check = sys.argv[1:6]
     serve_demo_archive(archives, run, SLOW_VERSION)
     try:
         with WineDesktop(os.environ["OVELSTRA_WINE_GUI_TEMPLATE"]) as desktop:
@@ -165,6 +166,9 @@ def main():
             program = desktop.drive_c("Program Files (x86)", "Ovelstra", "Ovelstra.exe")
             assert os.path.isfile(program), "the product is not installed"
             print("install by default actions alone: completed")
+            code, output = desktop.wine(window_gone_check)
+            print(output, end="")
+            assert code == 0, "the object held past its window"
     finally:
         serve_demo_archive(archives, run, {})
     return 0
