@@ -58,7 +58,7 @@ class Seen:
         fields = line.split("\t")
         self.id, self.role, self.state = int(fields[0]), fields[1], int(fields[2], 16)
         self.rect = tuple(int(n) for n in fields[3].split(","))
-        self.name, self.value = fields[4], fields[5]
+        self.hit, self.name, self.value = int(fields[4]), fields[5], fields[6]
 
     def acts(self):
         return self.id != CHILDID_SELF and self.state & STATE_FOCUSABLE and not self.state & STATE_OFFSCREEN
@@ -135,6 +135,7 @@ def check_page(desktop, reader, page, title, expected_acting, expected_shown):
         if s.acts():
             assert s.name, f"{page}: an unnamed control {s}"
             assert overlaps(s.rect, client.rect), f"{page}: {s} not on the client area {client.rect}"
+            assert s.hit == s.id, f"{page}: the hit test at the centre of {s} finds {s.hit}"
     names = " ".join(f"[{role} '{name}']" for role, name in acting(seen))
     print(f"{page}: {len(acting(seen))} controls act, all named: {names}")
 

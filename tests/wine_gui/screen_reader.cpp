@@ -3,7 +3,8 @@
 // (AccessibleObjectFromWindow(OBJID_CLIENT)), then walks its children (AccessibleChildren).
 //
 //   screen_reader.exe list <title>        one line per object, the client area first:
-//                                         child id, role, state bits, x,y,w,h, name, value
+//                                         child id, role, state bits, x,y,w,h, the child id
+//                                         that accHitTest finds at its centre (-1: none), name, value
 //                                         (tab-separated, UTF-8)
 //   screen_reader.exe act <title> <name>  the default action of the child named <name>
 //
@@ -60,11 +61,15 @@ const char* RoleName(LONG role) {
   }
 }
 
+// The hit test's answer where the point is outside the client area.
+constexpr LONG kNothingHit = -1;
+
 struct Seen {
   LONG id = 0;
   LONG role = 0;
   LONG state = 0;
   LONG left = 0, top = 0, width = 0, height = 0;
+  LONG hit = kNothingHit;
   std::string name;
   std::string value;
 };
@@ -81,6 +86,9 @@ std::optional<Seen> Read(IAccessible* object, LONG id) {
   if (FAILED(object->get_accState(child, &answer)) || answer.vt != VT_I4) return std::nullopt;
   seen.state = answer.lVal;
   if (FAILED(object->accLocation(&seen.left, &seen.top, &seen.width, &seen.height, child))) return std::nullopt;
+  VariantInit(&answer);
+  if (FAILED(object->accHitTest(seen.left + seen.width / 2, seen.top + seen.height / 2, &answer))) return std::nullopt;
+  seen.hit = answer.vt == VT_I4 ? answer.lVal : kNothingHit;
   BSTR text = nullptr;
   if (FAILED(object->get_accName(child, &text))) return std::nullopt;
   seen.name = TakeText(text);
@@ -118,9 +126,9 @@ std::optional<std::vector<Seen>> ReadAll(IAccessible* object) {
 }
 
 void Print(const Seen& seen) {
-  std::printf("%ld\t%s\t0x%08lX\t%ld,%ld,%ld,%ld\t%s\t%s\n", seen.id, RoleName(seen.role),
-              static_cast<unsigned long>(seen.state), seen.left, seen.top, seen.width, seen.height, seen.name.c_str(),
-              seen.value.c_str());
+  std::printf("%ld\t%s\t0x%08lX\t%ld,%ld,%ld,%ld\t%ld\t%s\t%s\n", seen.id, RoleName(seen.role),
+              static_cast<unsigned long>(seen.state), seen.left, seen.top, seen.width, seen.height, seen.hit,
+              seen.name.c_str(), seen.value.c_str());
 }
 
 int List(IAccessible* object) {
