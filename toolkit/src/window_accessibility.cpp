@@ -1,13 +1,11 @@
-#include "toolkit/accessible_tree.h"
+#include "accessible_object/object_request.h"
 #include "toolkit/window_impl_base.h"
 
 namespace toolkit {
 
-// Answers only the toolkit's own object id with a buffer to fill; other requests go on.
 std::optional<LRESULT> WindowImplBase::OnGetObject(WPARAM wParam, LPARAM lParam) {
-  if (static_cast<LONG>(lParam) != kAccessibleTreeObjectId || wParam == 0) return std::nullopt;
-  *reinterpret_cast<AccessibleTree*>(wParam) = DescribeAccessibleTree(content_);
-  return 1;
+  if (!accessibleLink_) accessibleLink_ = std::make_shared<AccessibleWindowLink>(GetHWND(), content_);
+  return AnswerObjectRequest(accessibleLink_, wParam, lParam);
 }
 
 std::optional<LRESULT> WindowImplBase::OnAccessibleDefaultAction(WPARAM accessibleId) {

@@ -70,6 +70,7 @@ void WindowImplBase::OnFinalMessage(HWND hwnd) {
   content_.RemoveNotifier(this);
   content_.RemoveMessageFilter(this);
   KeyWindows().Remove(hwnd);
+  accessibleLink_.reset();
 }
 
 }  // namespace toolkit

@@ -25,6 +25,8 @@
 
 namespace toolkit {
 
+class AccessibleWindowLink;
+
 // Where a window's layout comes from.
 enum class ResourceKind {
   kLoadedPackage = 1,       // the skin package that is already loaded
@@ -110,6 +112,8 @@ class WindowImplBase : public CWindowWnd,
 
   WindowContent content_;
   std::unique_ptr<Host> host_;
+  // Held by the accessible objects given out, weakly; let go when the native window goes.
+  std::shared_ptr<const AccessibleWindowLink> accessibleLink_;
   bool trackingMouse_ = false;
   bool painted_ = false;  // the first frame is out; child windows may follow
 };

@@ -1,0 +1,183 @@
+// A screen reader for the tests: finds a top-level window by its title and asks for its
+// client object as a screen reader does, from another process
+// (AccessibleObjectFromWindow(OBJID_CLIENT)), then walks its children (AccessibleChildren).
+//
+//   screen_reader.exe list <title>        one line per object, the client area first:
+//                                         child id, role, state bits, x,y,w,h, the child id
+//                                         that accHitTest finds at its centre (-1: none), name, value
+//                                         (tab-separated, UTF-8)
+//   screen_reader.exe act <title> <name>  the default action of the child named <name>
+//
+// Exit codes: 0 done, 1 usage, 2 no such window, 3 no object or a call failed, 4 no child
+// of that name.
+#include <windows.h>
+#include <oleacc.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ComApartment {
+  ComApartment() { CoInitialize(nullptr); }
+  ~ComApartment() { CoUninitialize(); }
+};
+
+std::string Utf8(const wchar_t* text, int length = -1) {
+  if (!text) return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+  std::string utf8(size, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, length, utf8.data(), size, nullptr, nullptr);
+  if (length < 0 && !utf8.empty()) utf8.pop_back();
+  return utf8;
+}
+
+std::string TakeText(BSTR text) {
+  std::string utf8 = text ? Utf8(text, static_cast<int>(SysStringLen(text))) : std::string();
+  SysFreeString(text);
+  return utf8;
+}
+
+VARIANT Child(LONG id) {
+  VARIANT child;
+  VariantInit(&child);
+  child.vt = VT_I4;
+  child.lVal = id;
+  return child;
+}
+
+const char* RoleName(LONG role) {
+  switch (role) {
+    case ROLE_SYSTEM_CLIENT: return "client";
+    case ROLE_SYSTEM_PUSHBUTTON: return "push button";
+    case ROLE_SYSTEM_LINK: return "link";
+    case ROLE_SYSTEM_STATICTEXT: return "static text";
+    case ROLE_SYSTEM_TEXT: return "editable text";
+    case ROLE_SYSTEM_PROGRESSBAR: return "progress bar";
+    default: return "other";
+  }
+}
+
+// The hit test's answer where the point is outside the client area.
+constexpr LONG kNothingHit = -1;
+
+struct Seen {
+  LONG id = 0;
+  LONG role = 0;
+  LONG state = 0;
+  LONG left = 0, top = 0, width = 0, height = 0;
+  LONG hit = kNothingHit;
+  std::string name;
+  std::string value;
+};
+
+std::optional<Seen> Read(IAccessible* object, LONG id) {
+  Seen seen;
+  seen.id = id;
+  VARIANT child = Child(id);
+  VARIANT answer;
+  VariantInit(&answer);
+  if (FAILED(object->get_accRole(child, &answer)) || answer.vt != VT_I4) return std::nullopt;
+  seen.role = answer.lVal;
+  VariantInit(&answer);
+  if (FAILED(object->get_accState(child, &answer)) || answer.vt != VT_I4) return std::nullopt;
+  seen.state = answer.lVal;
+  if (FAILED(object->accLocation(&seen.left, &seen.top, &seen.width, &seen.height, child))) return std::nullopt;
+  VariantInit(&answer);
+  if (FAILED(object->accHitTest(seen.left + seen.width / 2, seen.top + seen.height / 2, &answer))) return std::nullopt;
+  seen.hit = answer.vt == VT_I4 ? answer.lVal : kNothingHit;
+  BSTR text = nullptr;
+  if (FAILED(object->get_accName(child, &text))) return std::nullopt;
+  seen.name = TakeText(text);
+  text = nullptr;
+  if (SUCCEEDED(object->get_accValue(child, &text))) seen.value = TakeText(text);
+  return seen;
+}
+
+// The children as a screen reader walks them: their VARIANTs as AccessibleChildren gives them.
+std::optional<std::vector<LONG>> ChildIds(IAccessible* object) {
+  LONG count = 0;
+  if (FAILED(object->get_accChildCount(&count))) return std::nullopt;
+  std::vector<VARIANT> children(count);
+  LONG obtained = 0;
+  if (count > 0 && FAILED(AccessibleChildren(object, 0, count, children.data(), &obtained))) return std::nullopt;
+  std::vector<LONG> ids;
+  for (LONG i = 0; i < obtained; ++i) {
+    if (children[i].vt == VT_I4) ids.push_back(children[i].lVal);
+    VariantClear(&children[i]);
+  }
+  return ids;
+}
+
+std::optional<std::vector<Seen>> ReadAll(IAccessible* object) {
+  std::vector<Seen> all;
+  std::optional<std::vector<LONG>> ids = ChildIds(object);
+  if (!ids) return std::nullopt;
+  ids->insert(ids->begin(), CHILDID_SELF);
+  for (LONG id : *ids) {
+    std::optional<Seen> seen = Read(object, id);
+    if (!seen) return std::nullopt;
+    all.push_back(*seen);
+  }
+  return all;
+}
+
+void Print(const Seen& seen) {
+  std::printf("%ld\t%s\t0x%08lX\t%ld,%ld,%ld,%ld\t%ld\t%s\t%s\n", seen.id, RoleName(seen.role),
+              static_cast<unsigned long>(seen.state), seen.left, seen.top, seen.width, seen.height, seen.hit,
+              seen.name.c_str(), seen.value.c_str());
+}
+
+int List(IAccessible* object) {
+  std::optional<std::vector<Seen>> all = ReadAll(object);
+  if (!all) return 3;
+  for (const Seen& seen : *all) Print(seen);
+  return 0;
+}
+
+int Act(IAccessible* object, const std::string& name) {
+  std::optional<std::vector<Seen>> all = ReadAll(object);
+  if (!all) return 3;
+  for (const Seen& seen : *all) {
+    if (seen.id == CHILDID_SELF || seen.name != name) continue;
+    const HRESULT result = object->accDoDefaultAction(Child(seen.id));
+    if (FAILED(result)) std::fprintf(stderr, "accDoDefaultAction: HRESULT 0x%08lX\n", static_cast<unsigned long>(result));
+    return FAILED(result) ? 3 : 0;
+  }
+  std::fprintf(stderr, "no child named '%s'\n", name.c_str());
+  return 4;
+}
+
+}  // namespace
+
+int main() {
+  int count = 0;
+  LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!arguments || count < 3) {
+    std::fprintf(stderr, "usage: screen_reader list <title> | act <title> <name>\n");
+    return 1;
+  }
+  const std::wstring command = arguments[1];
+  const bool acting = command == L"act" && count == 4;
+  if (!acting && !(command == L"list" && count == 3)) return 1;
+  const HWND window = FindWindowW(nullptr, arguments[2]);
+  if (!window) {
+    std::fprintf(stderr, "no window titled '%s'\n", Utf8(arguments[2]).c_str());
+    return 2;
+  }
+  ComApartment apartment;
+  IAccessible* object = nullptr;
+  const HRESULT result =
+      AccessibleObjectFromWindow(window, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&object));
+  if (FAILED(result) || !object) {
+    std::fprintf(stderr, "AccessibleObjectFromWindow: HRESULT 0x%08lX\n", static_cast<unsigned long>(result));
+    return 3;
+  }
+  const int exitCode = acting ? Act(object, Utf8(arguments[3])) : List(object);
+  object->Release();
+  LocalFree(arguments);
+  return exitCode;
+}
