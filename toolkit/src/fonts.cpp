@@ -29,9 +29,12 @@ FontTable& SharedFonts() {
 
 namespace {
 
+// Never destroyed: a program may end while the helper still works, and on Windows the exit
+// ends that thread before static destructors run, so a future's destructor, which waits for
+// its thread, would wait forever.
 std::future<void>& FontLoading() {
-  static std::future<void> loading;
-  return loading;
+  static auto* loading = new std::future<void>();
+  return *loading;
 }
 
 }  // namespace
