@@ -48,7 +48,11 @@ if [ "$platform" = --wine ]; then
   probe() { wine_output "$prefix_now" "$build/tools/demo/layout_probe.exe" "Z:$skin" "$@"; }
   show_registry() { # <prefix>
     for key in 'HKLM\Software\Ovelstra' 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ovelstra'; do
-      wine_output "$1" reg query "$key" /reg:32 | sed '/^$/d; s/^/  /'
+      if wine_in "$1" reg query "$key" /reg:32 >"$work/wine-output.txt" 2>/dev/null; then
+        tr -d '\r' <"$work/wine-output.txt" | sed '/^$/d; s/^/  /'
+      else
+        echo "  (no $key)"
+      fi
     done
   }
 else
