@@ -1,5 +1,6 @@
 #include "presenting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -27,18 +28,23 @@ void PresentContent(HWND hwnd, HDC dc, WindowContent& content, const RECT& part)
   std::vector<std::uint32_t> bits(static_cast<std::size_t>(pixelsWide) * pixelsHigh);
   content.PaintPart(PixelBuffer{bits.data(), pixelsWide, pixelsHigh, pixelsWide * 4, scale.devicePixels},
                     LayoutRectAround(hwnd, part));
+  // Only the part's rows go to the device, as a bitmap of their own from the part's first row:
+  // with its whole height used, no system differs on which end of a top-down bitmap its rows
+  // are counted from (Wine counted them from the bottom and showed the wrong rows).
+  const int sourceTop = std::min(Nearest(part.top * pixelsPerUnit), pixelsHigh);
+  const int sourceHigh = std::min(Nearest((part.bottom - part.top) * pixelsPerUnit), pixelsHigh - sourceTop);
+  if (sourceHigh <= 0) return;
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
   info.bmiHeader.biWidth = pixelsWide;
-  info.bmiHeader.biHeight = -pixelsHigh;  // top-down, as the pixel buffer lays rows out
+  info.bmiHeader.biHeight = -sourceHigh;  // top-down, as the pixel buffer lays rows out
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   const int partWide = part.right - part.left;
-  const int partHigh = part.bottom - part.top;
-  StretchDIBits(dc, part.left, part.top, partWide, partHigh, Nearest(part.left * pixelsPerUnit),
-                Nearest(part.top * pixelsPerUnit), Nearest(partWide * pixelsPerUnit),
-                Nearest(partHigh * pixelsPerUnit), bits.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+  StretchDIBits(dc, part.left, part.top, partWide, part.bottom - part.top, Nearest(part.left * pixelsPerUnit), 0,
+                Nearest(partWide * pixelsPerUnit), sourceHigh, bits.data() + static_cast<std::size_t>(sourceTop) * pixelsWide,
+                &info, DIB_RGB_COLORS, SRCCOPY);
 }
 
 }  // namespace toolkit
