@@ -62,7 +62,7 @@ list(APPEND left_out "the other tools" "the tests that need the stand-in or the 
 list(JOIN left_out "; " left_out_text)
 message(NOTICE
   "Windows configuration (${OVELSTRA_FLAVOUR} flavour). Built: ${built}, system/, the wizard's core, the "
-  "resources (windres), tools/windows_smoke, the demo product (its signed archive in the local flavour) and, under GoogleTest for Windows, the tests of what is built. "
+  "resources (windres), tools/windows_smoke, tools/demo's layout_probe, the demo product (its signed archive in the local flavour) and, under GoogleTest for Windows, the tests of what is built. "
   "Left out: ${left_out_text}.")
 
 include(${CMAKE_CURRENT_LIST_DIR}/RelinkKit.cmake)
@@ -77,6 +77,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/WineTests.cmake)
 add_subdirectory(tools/windows_smoke)
 add_subdirectory(tools/demo_product)
 add_subdirectory(tools/headless_install)
+add_subdirectory(tools/demo)
 if(BUILD_TESTING)
   add_subdirectory(tests)
 endif()
