@@ -239,7 +239,9 @@ class Wizard:
     def look(self, layout, controls, texts=(), progress=()):
         """How the wizard's `controls` should look in `layout` at its present size, with the given
         texts and progress values, as the toolkit paints them: (picture, areas). Prepared ahead
-        of a state that shows only briefly; painted at 96 DPI only."""
+        of a state that shows only briefly."""
+        if self.log_pixels != 96:
+            raise NotImplementedError("layout_probe paints its references at 96 DPI only")
         reference = os.path.join(self.pictures, f"reference-{len(os.listdir(self.pictures))}.png")
         arguments = self._probe_arguments(layout, self.layout_size())
         for control, text in texts:

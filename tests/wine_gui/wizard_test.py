@@ -1,9 +1,9 @@
 """The wizard of ovelstra_setup.exe under wine64, end to end, as the Linux end-to-end tests run it:
 
-  wizard_test.py install_by_mouse | install_by_keyboard | download_failure
+  wizard_test.py install_by_mouse | install_by_keyboard | download_failure [<log pixels>]
 
-Each case has a desktop and a prefix of its own; pictures of each page go to
-<build>/e2e-pictures/wine_gui_<case>/.
+Each case has a desktop and a prefix of its own, at 96 DPI unless <log pixels> says otherwise;
+pictures of each page go to <build>/e2e-pictures/wine_gui_<case>[_<log pixels>dpi]/.
 """
 
 import os
@@ -195,12 +195,14 @@ CASES = {case.__name__: case for case in (install_by_mouse, install_by_keyboard,
 
 
 def main():
-    if len(sys.argv) != 2 or sys.argv[1] not in CASES:
+    if len(sys.argv) not in (2, 3) or sys.argv[1] not in CASES:
         print(__doc__, file=sys.stderr)
         return 2
     case = sys.argv[1]
+    log_pixels = int(sys.argv[2]) if len(sys.argv) == 3 else 96
     check = Expectations()
-    with Wizard("wine_gui_" + case) as wizard:
+    suffix = "" if log_pixels == 96 else f"_{log_pixels}dpi"
+    with Wizard(f"wine_gui_{case}{suffix}", log_pixels) as wizard:
         CASES[case](wizard, check)
     return check.verdict()
 
