@@ -114,10 +114,11 @@ class WineDesktop:
         self.processes.append(process)
         return process
 
-    def wine(self, *arguments):
-        """Runs a Windows program to its end: (exit code, output)."""
+    def wine(self, *arguments, timeout=60):
+        """Runs a Windows program to its end: (exit code, output). One that has not ended after
+        `timeout` s is ended and raises subprocess.TimeoutExpired."""
         result = subprocess.run([WINE, *arguments], env=self.env(), capture_output=True, text=True,
-                                errors="replace")
+                                errors="replace", timeout=timeout)
         return result.returncode, result.stdout
 
     def reg(self, *arguments):

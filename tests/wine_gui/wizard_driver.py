@@ -41,6 +41,8 @@ SKIPPED = 77
 # toolkit/src/presenting.cpp hands StretchDIBits the part of a top-down DIB, whose source
 # rectangle Wine measures from the bottom. Whole-window paints are right.
 PARTIAL_REPAINT = "partial repaints show the wrong rows of the window's picture under Wine"
+# Seconds a layout_probe run may take; it takes one or two.
+PROBE_LIMIT = 30
 # focusbordercolor of skin/layouts/install.xml.
 FOCUS_RING = bytes((0x2C, 0x8F, 0xFF))
 
@@ -198,8 +200,12 @@ class Wizard:
             arguments += ["--visible", control, "1" if visible else "0"]
         return arguments
 
-    def _run_probe(self, arguments):
-        code, output = self.desktop.wine(*arguments)
+    def _run_probe(self, arguments, controls, picture):
+        """Runs the probe, which always paints `picture`: the toolkit prepares its fonts on a
+        thread of its own, and a probe that ended before them hung in exit() (the future's
+        destructor waits for the thread, which waits for the C runtime's exit lock to register
+        a static's destructor). Painting text waits for the fonts first."""
+        code, output = self.desktop.wine(*arguments, "--png", wine_path(picture), *controls, timeout=PROBE_LIMIT)
         if code != 0:
             raise RuntimeError(f"layout_probe {' '.join(arguments[2:])} failed ({code}): {output}")
         areas = {}
@@ -213,7 +219,8 @@ class Wizard:
         size = self.layout_size()
         key = (layout, size, control)
         if key not in self.probes:
-            self.probes[key] = self._run_probe(self._probe_arguments(layout, size) + [control])[control]
+            picture = os.path.join(self.desktop.folder, "probed.png")
+            self.probes[key] = self._run_probe(self._probe_arguments(layout, size), [control], picture)[control]
         return self.probes[key]
 
     def centre_on_screen(self, layout, control):
@@ -248,7 +255,7 @@ class Wizard:
             arguments += ["--text", control, text]
         for control, value in progress:
             arguments += ["--progress", control, str(value)]
-        areas = self._run_probe(arguments + ["--png", wine_path(reference), *controls])
+        areas = self._run_probe(arguments, controls, reference)
         return raw_pixels(reference), [areas[control] for control in controls]
 
     def shows(self, look):

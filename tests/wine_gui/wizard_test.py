@@ -7,6 +7,7 @@ pictures of each page go to <build>/e2e-pictures/wine_gui_<case>[_<log pixels>dp
 """
 
 import os
+import signal
 import subprocess
 import sys
 
@@ -139,8 +140,7 @@ def install_by_keyboard(wizard, check):
     wizard.start()
     # Reading order: Minimize, Close, INSTALL, License Agreement, Customize Installation.
     wizard.press("Tab", 5)
-    check.known_fault(wizard.wait_until_focused(CONFIGURATION_PAGE, "btn_show_more"), "the ring on Customize Installation",
-                      PARTIAL_REPAINT)
+    check.expect(wizard.wait_until_focused(CONFIGURATION_PAGE, "btn_show_more"), "the ring on Customize Installation")
     wizard.screenshot("focus-on-customize")
     wizard.key("space")
     if not check.expect(wizard.wait_for_height(PATH_AREA_HEIGHT, 10), "Space opened the install-path area"):
@@ -148,7 +148,7 @@ def install_by_keyboard(wizard, check):
     check.expect(wizard.wait_until_shown(wizard.look(PATH_AREA_SHOWN, ["btn_select_dir"])), "the path area painted")
     wizard.screenshot("path-area")
     wizard.press("shift+Tab", 2)
-    check.known_fault(wizard.wait_until_focused(PATH_AREA_SHOWN, "btn_install"), "the ring on INSTALL", PARTIAL_REPAINT)
+    check.expect(wizard.wait_until_focused(PATH_AREA_SHOWN, "btn_install"), "the ring on INSTALL")
     wizard.key("Return")
     check.expect(wizard.wait_for_height(START_HEIGHT, 10), "Return on INSTALL closed the install-path area")
     check.expect(wizard.wait_until_shown(wizard.look(PROGRESS_PAGE, ["btn_hide"])), "the progress page")
@@ -157,7 +157,7 @@ def install_by_keyboard(wizard, check):
         return
     # Minimize, Close, Start Now.
     wizard.press("Tab", 3)
-    check.known_fault(wizard.wait_until_focused(FINISH_PAGE, "btn_exec"), "the ring on Start Now", PARTIAL_REPAINT)
+    check.expect(wizard.wait_until_focused(FINISH_PAGE, "btn_exec"), "the ring on Start Now")
     wizard.screenshot("finish")
     wizard.key("Return")
     check.equal(wizard.wait_for_exit(20), 0, "the installer's exit code")
@@ -194,10 +194,17 @@ def download_failure(wizard, check):
 CASES = {case.__name__: case for case in (install_by_mouse, install_by_keyboard, download_failure)}
 
 
+def give_up(*_):
+    raise TimeoutError("the case did not end in time")
+
+
 def main():
     if len(sys.argv) not in (2, 3) or sys.argv[1] not in CASES:
         print(__doc__, file=sys.stderr)
         return 2
+    # A hang ends in a traceback, and the desktop is still taken down, before CTest's time-out.
+    signal.signal(signal.SIGALRM, give_up)
+    signal.alarm(270)
     case = sys.argv[1]
     log_pixels = int(sys.argv[2]) if len(sys.argv) == 3 else 96
     check = Expectations()
