@@ -79,6 +79,8 @@ class WineDesktop:
 
     def __exit__(self, *exc):
         subprocess.run([WINESERVER, "-k"], env=self.env(), capture_output=True)
+        # The server writes the prefix's hives as it goes: the folder is removed after it.
+        subprocess.run([WINESERVER, "-w"], env=self.env(), capture_output=True, timeout=30)
         for process in reversed(self.processes):
             if process.poll() is None:
                 process.kill()
