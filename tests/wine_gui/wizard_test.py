@@ -13,8 +13,7 @@ import sys
 
 from wizard_driver import (CONFIGURATION_PAGE, DOWNLOAD_GUIDE_URL, FINISH_PAGE, PARTIAL_REPAINT, PATH_AREA_SHOWN,
                            PRODUCT_TITLE, PROGRESS_PAGE, Expectations, Wizard, behaviour, primary_mirror_answer,
-                           slow_answer,
-                           wait_until_or_none)
+                           slow_answer, wait_until_or_none)
 
 CHOSEN_DIRECTORY = r"C:\Program Files (x86)"
 PRODUCT_DIRECTORY = CHOSEN_DIRECTORY + r"\Ovelstra"
