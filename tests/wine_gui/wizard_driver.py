@@ -41,7 +41,7 @@ SKIPPED = 77
 # toolkit/src/presenting.cpp hands StretchDIBits the part of a top-down DIB, whose source
 # rectangle Wine measures from the bottom. Whole-window paints are right.
 PARTIAL_REPAINT = "partial repaints show the wrong rows of the window's picture under Wine"
-# Seconds a layout_probe run may take; it takes one or two.
+# Seconds a layout_probe run may take before it counts as hung.
 PROBE_LIMIT = 30
 # focusbordercolor of skin/layouts/install.xml.
 FOCUS_RING = bytes((0x2C, 0x8F, 0xFF))
