@@ -10,6 +10,7 @@ copies it, so what one install writes (files, registry keys, shortcuts) no other
 """
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -81,6 +82,8 @@ class WineDesktop:
 
     def __exit__(self, *exc):
         subprocess.run([WINESERVER, "-k"], env=self.env(), capture_output=True)
+        # The server writes the prefix's hives as it goes: the folder is removed after it.
+        subprocess.run([WINESERVER, "-w"], env=self.env(), capture_output=True, timeout=30)
         for process in reversed(self.processes):
             if process.poll() is None:
                 process.kill()
@@ -116,27 +119,35 @@ class WineDesktop:
         self.processes.append(process)
         return process
 
-    def wine(self, *arguments):
-        """Runs a Windows program to its end: (exit code, output)."""
+    def wine(self, *arguments, timeout=60):
+        """Runs a Windows program to its end: (exit code, output). One that has not ended after
+        `timeout` s is ended and raises subprocess.TimeoutExpired."""
         result = subprocess.run([WINE, *arguments], env=self.env(), capture_output=True, text=True,
-                                errors="replace")
+                                errors="replace", timeout=timeout)
         return result.returncode, result.stdout
 
     def reg(self, *arguments):
         return self.wine("reg", *arguments)
 
-    def reg_value(self, key, name, view=64):
-        """A registry value's data as `reg query` shows it, or None; `view` is 32 or 64."""
-        code, output = self.reg("query", key, "/v", name, f"/reg:{view}")
+    def reg_value(self, key, name=None, view=64):
+        """A registry value's data as `reg query` shows it, or None; `name` None is the key's
+        default value; `view` is 32 or 64."""
+        values = self.reg_values(key, view, *(["/ve"] if name is None else ["/v", name]))
+        return None if values is None else values.get((name or "(Default)").lower())
+
+    def reg_values(self, key, view=64, *selection):
+        """{name in lower case: data} of a key's values as `reg query` shows them, or None when
+        the key is missing. Read through Wine's reg: the prefix's hive files are written late."""
+        code, output = self.reg("query", key, *selection, f"/reg:{view}")
         if code != 0:
             return None
+        values = {}
         for line in output.splitlines():
-            fields = line.split(None, 2)
-            if len(fields) == 3 and fields[0].lower() == name.lower():
-                return fields[2]
-            if len(fields) == 2 and fields[0].lower() == name.lower():
-                return ""
-        return None
+            # reg separates name, type and data by four spaces; a name may hold single ones.
+            fields = re.split(" {4}", line.strip(), maxsplit=2)
+            if len(fields) >= 2 and fields[1].startswith("REG_"):
+                values[fields[0].lower()] = fields[2] if len(fields) == 3 else ""
+        return values
 
     def xdotool(self, *arguments):
         result = subprocess.run(["xdotool", *arguments], env=self.env(), capture_output=True, text=True)
@@ -159,8 +170,16 @@ class WineDesktop:
         fields = dict(line.split("=", 1) for line in output.splitlines())
         return int(fields["X"]), int(fields["Y"]), int(fields["WIDTH"]), int(fields["HEIGHT"])
 
+    def move_pointer(self, x, y):
+        """Moves the pointer and waits until it is there; xdotool's --sync would wait for a move
+        that never comes when it is there already."""
+        here = self.xdotool("getmouselocation", "--shell")
+        if here and f"X={x}\nY={y}\n" not in here + "\n":
+            self.xdotool("mousemove", "--sync", str(x), str(y))
+
     def click(self, x, y):
-        self.xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
+        self.move_pointer(x, y)
+        self.xdotool("click", "1")
 
     def key(self, *names):
         self.xdotool("key", "--clearmodifiers", *names)

@@ -4,7 +4,8 @@
 //
 // e2e_layout_probe <skin.zip> <layout> <width> <height> [--page <tab> <index>]...
 //     [--visible <control> 0|1]... [--text <control> <text>]...
-//     [--progress <control> <value>]... [--png <file>] [<control>]...
+//     [--progress <control> <value>]... [--png <file>] [--scale <device pixels per unit>]
+//     [<control>]...
 // prints "<control> <left> <top> <right> <bottom>" for each control named last.
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
   content.SetSize({std::atoi(argv[3]), std::atoi(argv[4])});
 
   std::string png;
+  double scale = 1;
   std::vector<std::string> names;
   for (int i = 5; i < argc; ++i) {
     const std::string option = argv[i];
@@ -58,6 +60,9 @@ int main(int argc, char** argv) {
     } else if (option == "--png" && i + 1 < argc) {
       png = argv[++i];
       continue;
+    } else if (option == "--scale" && i + 1 < argc) {
+      scale = std::atof(argv[++i]);
+      continue;
     } else {
       names.push_back(option);
       continue;
@@ -71,6 +76,6 @@ int main(int argc, char** argv) {
     const toolkit::Rect& pos = control->GetPos();
     std::printf("%s %d %d %d %d\n", name.c_str(), pos.left, pos.top, pos.right, pos.bottom);
   }
-  if (!png.empty() && !toolkit::RenderWindowToPng(content, png)) return Fail("cannot write " + png);
+  if (!png.empty() && !toolkit::RenderWindowToPng(content, png, scale)) return Fail("cannot write " + png);
   return 0;
 }
