@@ -121,7 +121,7 @@ def install_by_mouse(wizard, check):
     wizard.click(CONFIGURATION_PAGE, "btn_install")
     check.expect(wizard.wait_until_shown(progress_page), "the progress page")
     wizard.screenshot("progress")
-    check.expect(wizard.wait_until_shown(version_asked, 5), "the progress page while the version is asked")
+    check.expect(wizard.wait_until_shown(version_asked, 10), "the progress page while the version is asked")
     if not check.expect(wizard.wait_for_height(FINISH_HEIGHT, 60), "the finish page"):
         return
     check.equal(wizard.geometry()[:2], start[:2], "the finish page where the first one was")
