@@ -9,6 +9,7 @@ copies it, so what one install writes (files, registry keys, shortcuts) no other
   wine_desktop.py make-template <prefix> <trust_in_root_store.exe> <CA certificate>...
 """
 
+import hashlib
 import os
 import re
 import shutil
@@ -46,10 +47,22 @@ def wine_path(host_path):
     return "Z:" + os.path.abspath(host_path).replace("/", "\\")
 
 
+def template_fingerprint(certificates):
+    """What a template was made from: the font substitute and the certificates, so that a
+    template made from others (an older build's) is made again."""
+    digest = hashlib.sha256()
+    for path in (wine_fonts.SKIN_FONT_SUBSTITUTE, *certificates):
+        with open(path, "rb") as source:
+            digest.update(source.read())
+    return digest.hexdigest()
+
+
 def make_template(prefix, trust_program, certificates):
-    """A fresh prefix whose Root store holds `certificates`; kept when it is already complete."""
+    """A fresh prefix whose Root store holds `certificates`; kept when it was made from the same."""
+    prefix = os.path.abspath(prefix)  # Wine takes no other
     finished = os.path.join(prefix, "template-ready")
-    if os.path.exists(finished):
+    fingerprint = template_fingerprint(certificates)
+    if os.path.exists(finished) and open(finished).read() == fingerprint:
         return
     shutil.rmtree(prefix, ignore_errors=True)
     env = wine_environment(prefix)
@@ -57,7 +70,8 @@ def make_template(prefix, trust_program, certificates):
     wine_fonts.take_skin_font_substitute(WINE, env)
     subprocess.run([WINE, trust_program, *[wine_path(c) for c in certificates]], env=env, check=True)
     subprocess.run([WINESERVER, "-w"], env=env, check=True)
-    open(finished, "w").close()
+    with open(finished, "w") as marker:
+        marker.write(fingerprint)
 
 
 class WineDesktop:
