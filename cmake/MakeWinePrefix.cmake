@@ -3,9 +3,14 @@
 # (WINEPREFIX and the other Wine settings come from the environment). The registry file
 # that the Wine server writes when it stops marks a made prefix; a prefix that wine
 # cannot make is removed and fails this run with wine's own output. A made prefix then
-# gets the stand-in for the skin's font (wine_skin_font.reg), once: a marker file says so.
+# gets the stand-in for the skin's font (wine_skin_font.reg), once: a marker file holding that
+# file's hash says so, and a changed file is taken again.
 set(font_marker ${PREFIX}/skin-font-substitute)
-if(EXISTS ${PREFIX}/system.reg AND EXISTS ${font_marker})
+file(SHA256 ${CMAKE_CURRENT_LIST_DIR}/wine_skin_font.reg font_settings)
+if(EXISTS ${font_marker})
+  file(READ ${font_marker} taken_settings)
+endif()
+if(EXISTS ${PREFIX}/system.reg AND taken_settings STREQUAL font_settings)
   message(STATUS "Wine prefix ${PREFIX} is ready")
   return()
 endif()
@@ -37,5 +42,5 @@ if(NOT import_result EQUAL 0)
   message(FATAL_ERROR "wine could not take the skin's font substitute into ${PREFIX} "
     "(reg exit ${import_result}):\n${output}${wait_output}")
 endif()
-file(TOUCH ${font_marker})
+file(WRITE ${font_marker} ${font_settings})
 message(STATUS "Wine prefix ${PREFIX} has the skin's font substitute")
