@@ -42,6 +42,11 @@ def wine_environment(prefix, display=""):
     return env
 
 
+def read_text(path):
+    with open(path) as text:
+        return text.read()
+
+
 def wine_path(host_path):
     """A host path as a Windows program names it, through Wine's drive Z:."""
     return "Z:" + os.path.abspath(host_path).replace("/", "\\")
@@ -62,7 +67,7 @@ def make_template(prefix, trust_program, certificates):
     prefix = os.path.abspath(prefix)  # Wine takes no other
     finished = os.path.join(prefix, "template-ready")
     fingerprint = template_fingerprint(certificates)
-    if os.path.exists(finished) and open(finished).read() == fingerprint:
+    if os.path.exists(finished) and read_text(finished) == fingerprint:
         return
     shutil.rmtree(prefix, ignore_errors=True)
     env = wine_environment(prefix)
@@ -111,7 +116,7 @@ class WineDesktop:
             self.processes.append(subprocess.Popen(
                 ["Xvfb", "-displayfd", "1", "-screen", "0", self.screen, "-nolisten", "tcp", "-noreset"],
                 stdout=out, stderr=log))
-        number = wait_until(lambda: open(display_file).read().strip(), 10, "Xvfb's start")
+        number = wait_until(lambda: read_text(display_file).strip(), 10, "Xvfb's start")
         self.display = ":" + number
         with open(os.path.join(self.folder, "openbox.log"), "w") as log:
             self.processes.append(subprocess.Popen(["openbox", "--sm-disable"], env=self.env(),
@@ -128,8 +133,8 @@ class WineDesktop:
 
     def start(self, program, *arguments):
         """Starts a Windows program on this desktop; its output goes to the desktop's log."""
-        log = open(os.path.join(self.folder, os.path.basename(program) + ".log"), "a")
-        process = subprocess.Popen([WINE, program, *arguments], env=self.env(), stdout=log, stderr=log)
+        with open(os.path.join(self.folder, os.path.basename(program) + ".log"), "a") as log:
+            process = subprocess.Popen([WINE, program, *arguments], env=self.env(), stdout=log, stderr=log)
         self.processes.append(process)
         return process
 

@@ -1,4 +1,4 @@
-// COM for the Windows canvas: references released on scope exit, and COM on the drawing thread.
+// COM references for the Windows canvas, released on scope exit.
 #pragma once
 
 #include <windows.h>
@@ -21,21 +21,6 @@ class ComHeld {
 
  private:
   Interface* object_ = nullptr;
-};
-
-// COM for as long as the canvas draws. A thread already in the other apartment kind has COM
-// too, and its owner ends it.
-class ComForDrawing {
- public:
-  ComForDrawing() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-  ~ComForDrawing() {
-    if (SUCCEEDED(result_)) CoUninitialize();
-  }
-  ComForDrawing(const ComForDrawing&) = delete;
-  ComForDrawing& operator=(const ComForDrawing&) = delete;
-
- private:
-  HRESULT result_;
 };
 
 }  // namespace toolkit

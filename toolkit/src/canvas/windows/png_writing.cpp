@@ -5,6 +5,7 @@
 
 #include "canvas.h"
 #include "com_objects.h"
+#include "wic/com_on_this_thread.h"
 #include "wide_text.h"
 
 namespace toolkit {
@@ -50,7 +51,7 @@ bool Encode(IWICImagingFactory* factory, const PixelBuffer& pixels, const std::w
 }  // namespace
 
 bool WritePng(const PixelBuffer& pixels, const std::string& path) {
-  ComForDrawing com;
+  ComOnThisThread com;
   ComHeld<IWICImagingFactory> factory;
   return SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                     reinterpret_cast<void**>(factory.Out()))) &&

@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 
+#include "com_on_this_thread.h"
 #include "decoded_pixels.h"
 #include "image_decoding.h"
 
@@ -18,22 +19,6 @@ struct ComRelease {
 };
 template <typename Interface>
 using ComRef = std::unique_ptr<Interface, ComRelease>;
-
-// COM on the calling thread for one decoding. A thread already in the other apartment kind
-// has COM too, and its owner ends it.
-class ComOnThisThread {
- public:
-  ComOnThisThread() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-  ~ComOnThisThread() {
-    if (SUCCEEDED(result_)) CoUninitialize();
-  }
-  ComOnThisThread(const ComOnThisThread&) = delete;
-  ComOnThisThread& operator=(const ComOnThisThread&) = delete;
-  bool Ready() const { return SUCCEEDED(result_) || result_ == RPC_E_CHANGED_MODE; }
-
- private:
-  HRESULT result_;
-};
 
 ComRef<IWICBitmapFrameDecode> FirstFrame(std::string_view bytes, ImageFormat format) {
   if (bytes.size() > std::numeric_limits<UINT>::max()) return nullptr;
