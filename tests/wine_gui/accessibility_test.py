@@ -70,6 +70,9 @@ class Seen:
         return f"[{self.role} '{self.name}' {self.value!r} 0x{self.state:08X} {self.rect}]"
 
 
+NO_WINDOW, CHANGED_WHILE_READ = 2, 5  # screen_reader.exe's exit codes that mean "read again"
+
+
 class ScreenReader:
     def __init__(self, desktop, program):
         self.desktop = desktop
@@ -80,18 +83,24 @@ class ScreenReader:
                               text=True, encoding="utf-8", errors="replace", timeout=60)
 
     def read(self, title):
-        """The client area first, then its children; None while the window is not there."""
+        """The client area first, then its children; None while the window is not there or its
+        page changed while it was read."""
         result = self.run("list", title)
-        if result.returncode == 2:
+        if result.returncode in (NO_WINDOW, CHANGED_WHILE_READ):
             return None
         if result.returncode != 0:
             raise AssertionError(f"screen_reader list {title}: {result.returncode} {result.stderr.strip()}")
         return [Seen(line) for line in result.stdout.splitlines() if line]
 
     def act(self, title, name):
-        result = self.run("act", title, name)
+        result = wait_until(lambda: self.unless_changed(self.run("act", title, name)), 10, f"reading {title}")
         if result.returncode != 0:
             raise AssertionError(f"screen_reader act {title} '{name}': {result.returncode} {result.stderr.strip()}")
+
+
+    @staticmethod
+    def unless_changed(result):
+        return None if result.returncode == CHANGED_WHILE_READ else result
 
 
 def acting(seen):

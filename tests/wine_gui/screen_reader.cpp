@@ -9,7 +9,7 @@
 //   screen_reader.exe act <title> <name>  the default action of the child named <name>
 //
 // Exit codes: 0 done, 1 usage, 2 no such window, 3 no object or a call failed, 4 no child
-// of that name.
+// of that name, 5 a child went away while the children were read (the page changed).
 #include <windows.h>
 #include <oleacc.h>
 #include <shellapi.h>
@@ -74,36 +74,49 @@ struct Seen {
   std::string value;
 };
 
-std::optional<Seen> Read(IAccessible* object, LONG id) {
-  Seen seen;
+// S_OK, or the first call that failed, which it tells on stderr.
+HRESULT Checked(HRESULT result, const char* call, LONG id) {
+  if (FAILED(result)) std::fprintf(stderr, "%s of child %ld: HRESULT 0x%08lX\n", call, id, static_cast<unsigned long>(result));
+  return FAILED(result) ? result : S_OK;
+}
+
+HRESULT Read(IAccessible* object, LONG id, Seen& seen) {
   seen.id = id;
   VARIANT child = Child(id);
   VARIANT answer;
   VariantInit(&answer);
-  if (FAILED(object->get_accRole(child, &answer)) || answer.vt != VT_I4) return std::nullopt;
+  if (HRESULT failed = Checked(object->get_accRole(child, &answer), "get_accRole", id)) return failed;
+  if (answer.vt != VT_I4) return Checked(E_UNEXPECTED, "get_accRole's answer", id);
   seen.role = answer.lVal;
   VariantInit(&answer);
-  if (FAILED(object->get_accState(child, &answer)) || answer.vt != VT_I4) return std::nullopt;
+  if (HRESULT failed = Checked(object->get_accState(child, &answer), "get_accState", id)) return failed;
+  if (answer.vt != VT_I4) return Checked(E_UNEXPECTED, "get_accState's answer", id);
   seen.state = answer.lVal;
-  if (FAILED(object->accLocation(&seen.left, &seen.top, &seen.width, &seen.height, child))) return std::nullopt;
+  if (HRESULT failed = Checked(object->accLocation(&seen.left, &seen.top, &seen.width, &seen.height, child),
+                               "accLocation", id))
+    return failed;
   VariantInit(&answer);
-  if (FAILED(object->accHitTest(seen.left + seen.width / 2, seen.top + seen.height / 2, &answer))) return std::nullopt;
+  if (HRESULT failed = Checked(object->accHitTest(seen.left + seen.width / 2, seen.top + seen.height / 2, &answer),
+                               "accHitTest", id))
+    return failed;
   seen.hit = answer.vt == VT_I4 ? answer.lVal : kNothingHit;
   BSTR text = nullptr;
-  if (FAILED(object->get_accName(child, &text))) return std::nullopt;
+  if (HRESULT failed = Checked(object->get_accName(child, &text), "get_accName", id)) return failed;
   seen.name = TakeText(text);
   text = nullptr;
   if (SUCCEEDED(object->get_accValue(child, &text))) seen.value = TakeText(text);
-  return seen;
+  return S_OK;
 }
 
 // The children as a screen reader walks them: their VARIANTs as AccessibleChildren gives them.
 std::optional<std::vector<LONG>> ChildIds(IAccessible* object) {
   LONG count = 0;
-  if (FAILED(object->get_accChildCount(&count))) return std::nullopt;
+  if (Checked(object->get_accChildCount(&count), "get_accChildCount", CHILDID_SELF)) return std::nullopt;
   std::vector<VARIANT> children(count);
   LONG obtained = 0;
-  if (count > 0 && FAILED(AccessibleChildren(object, 0, count, children.data(), &obtained))) return std::nullopt;
+  if (count > 0 && Checked(AccessibleChildren(object, 0, count, children.data(), &obtained), "AccessibleChildren",
+                           CHILDID_SELF))
+    return std::nullopt;
   std::vector<LONG> ids;
   for (LONG i = 0; i < obtained; ++i) {
     if (children[i].vt == VT_I4) ids.push_back(children[i].lVal);
@@ -112,17 +125,26 @@ std::optional<std::vector<LONG>> ChildIds(IAccessible* object) {
   return ids;
 }
 
-std::optional<std::vector<Seen>> ReadAll(IAccessible* object) {
-  std::vector<Seen> all;
+constexpr int kReadFailed = 3;
+constexpr int kChangedWhileRead = 5;
+
+// The exit code for a read that failed: a child listed a moment ago and unknown now means the
+// page changed while it was read (a screen reader reads it again), anything else is a fault.
+int ReadFailure(LONG id, HRESULT result) {
+  return id != CHILDID_SELF && result == E_INVALIDARG ? kChangedWhileRead : kReadFailed;
+}
+
+// The client area first, then its children; or the exit code of the read that failed.
+int ReadAll(IAccessible* object, std::vector<Seen>& all) {
   std::optional<std::vector<LONG>> ids = ChildIds(object);
-  if (!ids) return std::nullopt;
+  if (!ids) return kReadFailed;
   ids->insert(ids->begin(), CHILDID_SELF);
   for (LONG id : *ids) {
-    std::optional<Seen> seen = Read(object, id);
-    if (!seen) return std::nullopt;
-    all.push_back(*seen);
+    Seen seen;
+    if (HRESULT failed = Read(object, id, seen)) return ReadFailure(id, failed);
+    all.push_back(seen);
   }
-  return all;
+  return 0;
 }
 
 void Print(const Seen& seen) {
@@ -132,16 +154,16 @@ void Print(const Seen& seen) {
 }
 
 int List(IAccessible* object) {
-  std::optional<std::vector<Seen>> all = ReadAll(object);
-  if (!all) return 3;
-  for (const Seen& seen : *all) Print(seen);
+  std::vector<Seen> all;
+  if (int failed = ReadAll(object, all)) return failed;
+  for (const Seen& seen : all) Print(seen);
   return 0;
 }
 
 int Act(IAccessible* object, const std::string& name) {
-  std::optional<std::vector<Seen>> all = ReadAll(object);
-  if (!all) return 3;
-  for (const Seen& seen : *all) {
+  std::vector<Seen> all;
+  if (int failed = ReadAll(object, all)) return failed;
+  for (const Seen& seen : all) {
     if (seen.id == CHILDID_SELF || seen.name != name) continue;
     const HRESULT result = object->accDoDefaultAction(Child(seen.id));
     if (FAILED(result)) std::fprintf(stderr, "accDoDefaultAction: HRESULT 0x%08lX\n", static_cast<unsigned long>(result));
