@@ -3,6 +3,9 @@
 # the wizard's report hand-over, the clearing of the product directory and the product's
 # backup on two threads, the ZIP read-ahead (alone and under the extraction), the hash's
 # read-ahead, and the fonts prepared on a helper thread while the first window is made.
+# A reinstall, which sets the earlier product aside on two threads, runs against the local
+# services on their fixed ports: nothing else may use them meanwhile (scripts/test.sh runs
+# this last; beside other runs, use a network namespace of its own).
 set -euf  # no globbing: the arguments hold GoogleTest patterns
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir="$root/build/tsan"
@@ -14,6 +17,7 @@ engine/engine_tests
 engine/extraction/authenticity_tests
 engine/extraction/extract_archive_tests
 engine/extraction/interrupted_install_tests
+engine/extraction/install_transaction_tests --gtest_filter=InstallTransactionTest.AReinstallReplaces*
 zip/zip_archive_tests
 toolkit/toolkit_layout_tests --gtest_filter=-DisplayScale.*
 toolkit/toolkit_exit_during_font_preparation
