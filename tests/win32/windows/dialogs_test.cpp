@@ -34,6 +34,10 @@ class Answer {
           if (!returned_) RunCommand("xdotool windowactivate --sync " + id + " key Escape");
         }) {}
 
+  ~Answer() {
+    if (thread_.joinable()) DialogReturned();
+  }
+
   // Once the dialog has returned: ends the answering thread.
   void DialogReturned() {
     returned_ = true;
