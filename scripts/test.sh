@@ -4,7 +4,7 @@
 # compiles every source above win32/ against the real Windows headers (mingw-w64),
 # builds the Windows configuration (local flavour, GoogleTest built from Debian's sources)
 # and runs its CTest under wine64, then runs the fuzz
-# targets for a bounded time and the hand-over under ThreadSanitizer.
+# targets for a bounded time and the tests of the units that start threads under ThreadSanitizer.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-packages.sh"

@@ -1,6 +1,8 @@
 // Leaving an install that a slow mirror drags out: the system's close asks as the
 // close button does, "yes" takes the window away at once, the run is cancelled and
 // the installer ends.
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <thread>
 
@@ -32,11 +34,14 @@ TEST_F(CancelTest, SystemCloseDuringASlowDownloadAsksAndYesCancelsTheRunAndEndsT
   Click(wizard(), kConfigurationPage, "btn_install");
   ASSERT_TRUE(WaitUntil([&] { return !RequestsTo("mirror1").empty(); }, 20s)) << "the download did not start";
 
+  const auto firstClose = std::chrono::steady_clock::now();
   PressKey(wizard(), "alt+F4");
   const std::optional<std::string> confirmation = WaitForWindow(kExitConfirmationTitle);
   ASSERT_TRUE(confirmation) << "the system's close did not ask";
+  const auto askingTook = std::chrono::steady_clock::now() - firstClose;
   PressKey(wizard(), "alt+F4");
-  std::this_thread::sleep_for(300ms);  // room for a second confirmation that must not come
+  // Room for a second confirmation that must not come: twice as long as the first took to show.
+  std::this_thread::sleep_for(std::max<std::chrono::steady_clock::duration>(2 * askingTook, 300ms));
   EXPECT_EQ(VisibleWindows(kExitConfirmationTitle), std::vector<std::string>{*confirmation});
   EXPECT_TRUE(IsViewable(wizard())) << "the system's close closed the installing wizard";
   Screenshot("asking");

@@ -21,7 +21,11 @@ class FailureTest : public WizardTest {
   void ExpectDownloadErrorAndGuide() {
     EXPECT_TRUE(WaitUntilShown("failed", kProgressPage, {"progress_tip"}, {{"progress_tip", "download error"}}, {}, 40s));
     EXPECT_TRUE(WaitUntil([&] { return !BrowserStarts().empty(); }, 10s));
-    std::this_thread::sleep_for(1s);  // room for a second start that must not come
+    // The run gives every status before its end report; only a second failure status would
+    // open the guide again. Once the report is in, room for the wizard to act on such a status,
+    // which must not come.
+    EXPECT_TRUE(WaitUntil([&] { return EndReport().find("&status=") != std::string::npos; }, 10s));
+    std::this_thread::sleep_for(500ms);
     EXPECT_EQ(BrowserStarts(), std::vector<std::string>{endpoints::kDownloadGuideUrl});
   }
 

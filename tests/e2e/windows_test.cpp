@@ -95,7 +95,7 @@ TEST_F(SmallWindowsTest, ExitConfirmationCancelAndCrossKeepTheWizardAndYesEndsIt
     if (confirmation.empty()) confirmation = *shown;
     EXPECT_EQ(*shown, confirmation) << "a second confirmation window";
     PressKey(confirmation, "Escape");
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(300ms);  // room for a close that must not come
     EXPECT_TRUE(IsViewable(confirmation)) << "Escape closed the confirmation";
 
     Click(confirmation, kExitConfirmation, answer);
@@ -116,12 +116,12 @@ TEST_F(SmallWindowsTest, ExitConfirmationCancelAndCrossKeepTheWizardAndYesEndsIt
 TEST_F(SmallWindowsTest, EscapeChangesNothingAndTheLicenceComesBackAsItWasLeft) {
   ASSERT_NO_FATAL_FAILURE(StartWizard());
   PressKey(wizard(), "Escape");
-  std::this_thread::sleep_for(300ms);
-  EXPECT_TRUE(installer_->Running()) << "Escape closed the wizard";
-  EXPECT_TRUE(IsViewable(wizard()));
-
+  // The wizard takes its input in order: once the click after the key has opened the
+  // licence, the key has had its effect.
   Click(wizard(), kConfigurationPage, "btn_EULA");
   const std::optional<std::string> licence = WaitForWindow(kLicenceTitle);
+  EXPECT_TRUE(installer_->Running()) << "Escape closed the wizard";
+  EXPECT_TRUE(IsViewable(wizard()));
   ASSERT_TRUE(licence);
   const std::optional<ScreenImage> opened = SettledShot("licence-opened", *licence);
   const std::optional<Area> area = GeometryOf(*licence);
@@ -129,7 +129,7 @@ TEST_F(SmallWindowsTest, EscapeChangesNothingAndTheLicenceComesBackAsItWasLeft) 
   ClickAt((area->left + area->right) / 2, (area->top + area->bottom) / 2);
   for (int i = 0; i < 5; ++i) RunCommand({"xdotool", "click", "5"});
   PressKey(*licence, "Escape");
-  std::this_thread::sleep_for(300ms);
+  std::this_thread::sleep_for(300ms);  // room for a close that must not come
   EXPECT_TRUE(IsViewable(*licence)) << "Escape closed the licence";
   const std::optional<ScreenImage> scrolled = SettledShot("licence-scrolled", *licence);
   ASSERT_TRUE(opened && scrolled);

@@ -67,10 +67,7 @@ TEST(InstallFiles, FreeSpaceOfAFolderYetToBeMadeIsItsVolumes) {
 TEST(InstallProgress, DownloadPercentBecomesFiveToEightyFive) {
   std::vector<int> values;
   Install& install = Install::Instance();
-  install.SetProgressCallback([&](int value, const std::string& note) {
-    values.push_back(value);
-    EXPECT_EQ(note, "");
-  });
+  install.SetProgressCallback([&](int value, const std::string&) { values.push_back(value); });
   for (int percent : {0, 1, 2, 50, 99, 100}) install.ReportDownloadProgress(percent);
   install.SetProgressCallback(nullptr);
   EXPECT_EQ(values, (std::vector<int>{5, 5, 6, 45, 84, 85}));

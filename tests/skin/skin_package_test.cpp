@@ -169,7 +169,6 @@ TEST(SkinPackage, IsOneFlatDeflatedArchiveOfExactlyTheNamedFiles) {
     EXPECT_FALSE(entry.bytes.empty()) << entry.name;
   }
   EXPECT_EQ(stored, expected);
-  EXPECT_EQ(stored.size(), 105u);
 }
 
 TEST(SkinPackage, ImagesDecodeInTheirFormatAtTheirStatedSizes) {

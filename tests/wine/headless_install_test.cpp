@@ -63,13 +63,16 @@ std::string CommonDesktop() {
 }
 
 // The note the demo product leaves in its temporary folder when it starts; empty when it
-// did not start within 20 s.
+// did not start within 20 s. The product holds the note unshared until it is written, so a
+// note that reads with text is whole.
 std::string StartNote(const std::string& temp) {
   const std::string note = temp + "\\ovelstra-started.txt";
-  for (int asked = 0; asked < 200 && !std::filesystem::exists(note); ++asked) {
+  std::string text = ReadFile(note);
+  for (int asked = 0; asked < 200 && text.empty(); ++asked) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    text = ReadFile(note);
   }
-  return ReadFile(note);
+  return text;
 }
 
 std::string VersionAnswer() {

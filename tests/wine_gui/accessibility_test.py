@@ -6,18 +6,20 @@ windows are on the screen; the directory field is named by its label and holds t
 the progress bar gives its value; and a whole install runs by default actions alone. Then
 window_gone_check.exe holds the wizard's object in its own process past the window.
 
-  accessibility_test.py <ovelstra_setup.exe> <screen_reader.exe> <demo archive folder>
-                        <local services' run folder> <window_gone_check.exe>
+  accessibility_test.py <ovelstra_setup.exe> <screen_reader.exe> <window_gone_check.exe>
+
+The demo archive and the local services' run folder come through the environment, as for the
+other wizard tests (wizard_driver.py).
 """
 
 import json
 import os
 import re
-import shutil
 import subprocess
 import sys
 
 from wine_desktop import WINE, WineDesktop, wait_until
+from wizard_driver import LocalServices
 
 WIZARD, LICENCE, EXIT_CONFIRMATION = "OvelstraSetup", "eulaTxt", "SmartMessageBox"
 STATE_FOCUSABLE, STATE_OFFSCREEN, STATE_INVISIBLE = 0x100000, 0x10000, 0x8000
@@ -149,20 +151,11 @@ def check_page(desktop, reader, page, title, expected_acting, expected_shown):
     print(f"{page}: {len(acting(seen))} controls act, all named: {names}")
 
 
-def serve_demo_archive(archives, run, behaviour):
-    files = os.path.join(run, "files")
-    shutil.rmtree(files, ignore_errors=True)
-    os.makedirs(files)
-    for name in ("ovelstra.zip", "ovelstra.zip.minisig"):
-        shutil.copy(os.path.join(archives, name), files)
-    with open(os.path.join(run, "behaviour.json"), "w", encoding="ascii") as out:
-        json.dump(behaviour, out)
-
-
 def main():
-    setup, screen_reader, archives, run, window_gone_check = sys.argv[1:6]
-    serve_demo_archive(archives, run, SLOW_VERSION)
+    setup, screen_reader, window_gone_check = sys.argv[1:4]
+    services = LocalServices()
     try:
+        services.set_behaviour(json.dumps(SLOW_VERSION))
         with WineDesktop(os.environ["OVELSTRA_WINE_GUI_TEMPLATE"]) as desktop:
             reader = ScreenReader(desktop, screen_reader)
             installer = desktop.start(setup)
@@ -180,7 +173,7 @@ def main():
             print(output, end="")
             assert code == 0, "the object held past its window"
     finally:
-        serve_demo_archive(archives, run, {})
+        services.close()
     return 0
 
 

@@ -163,10 +163,16 @@ click() { # <window> <layout> <control> [probe options]: clicks where the layout
   xdotool mousemove $((X + ($2 + $4) / 2)) $((Y + ($3 + $5) / 2)) click 1
 }
 
-shot() { # <window> <name>
-  sleep 0.5
+shot() { # <window> <name>: once two pictures in a row agree, the window has settled
   xdotool mousemove 0 0
-  import -window "$1" "$shots/$2.png"
+  import -window "$1" "ppm:$work/shot.ppm"
+  waited=0
+  until import -window "$1" "ppm:$work/shot-next.ppm" && cmp -s "$work/shot.ppm" "$work/shot-next.ppm"; do
+    mv "$work/shot-next.ppm" "$work/shot.ppm"
+    waited=$((waited + 1))
+    [ $waited -lt 50 ] || break
+  done
+  convert "$work/shot.ppm" "$shots/$2.png"
   echo "  saved demo-shots/$2.png"
 }
 

@@ -1,6 +1,7 @@
 #include "desktop.h"
 
 #include <cstdio>
+#include <fstream>
 #include <thread>
 
 namespace windows_testing {
@@ -58,16 +59,19 @@ HWND ShowTestWindow(int x, int y, int width, int height, DWORD exStyle) {
   HWND hwnd = CreateWindowExA(exStyle, RecordingClass(), title.c_str(), WS_POPUP | WS_VISIBLE, x, y, width, height,
                               nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   if (hwnd == nullptr) return nullptr;
+  WaitUntilPlaced(hwnd, title, x, y);
+  PumpFor(std::chrono::milliseconds(100));
+  return hwnd;
+}
+
+bool WaitUntilPlaced(HWND hwnd, const std::string& title, int x, int y) {
   std::string id;
-  PumpUntil([&] { return !(id = XWindowId(title)).empty(); });
-  // Mapped and placed where asked (X counts device pixels): only then do clicks land on it.
+  if (!PumpUntil([&] { return !(id = XWindowId(title)).empty(); })) return false;
   const int scale = static_cast<int>(GetDpiForWindow(hwnd) / USER_DEFAULT_SCREEN_DPI);
-  PumpUntil([&] {
+  return PumpUntil([&] {
     return RunCommand("xdotool getwindowgeometry " + id)
                .find(std::to_string(x * scale) + "," + std::to_string(y * scale)) != std::string::npos;
   });
-  PumpFor(std::chrono::milliseconds(100));
-  return hwnd;
 }
 
 bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
@@ -87,6 +91,13 @@ bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 void PumpFor(std::chrono::milliseconds time) {
   auto end = std::chrono::steady_clock::now() + time;
   PumpUntil([&] { return std::chrono::steady_clock::now() > end; }, time + std::chrono::seconds(1));
+}
+
+bool WaitsInPoll(pid_t thread) {
+  std::ifstream file("/proc/self/task/" + std::to_string(thread) + "/wchan");
+  std::string waitsIn;
+  file >> waitsIn;
+  return waitsIn.find("poll") != std::string::npos;
 }
 
 std::string RunCommand(const std::string& command) {

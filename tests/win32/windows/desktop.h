@@ -2,6 +2,8 @@
 // gets, message pumping with a bound, and the X tools that drive and read the display.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <functional>
 #include <string>
@@ -35,9 +37,17 @@ const char* RecordingClassWithoutDoubleClicks();
 // display having caught up with it.
 HWND ShowTestWindow(int x, int y, int width, int height, DWORD exStyle = 0);
 
+// Waits until the window of this title is mapped and placed at (x, y) (X counts device
+// pixels): only then do clicks land on it.
+bool WaitUntilPlaced(HWND hwnd, const std::string& title, int x, int y);
+
 // Dispatches messages until the condition holds or the time is up.
 bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(5));
 void PumpFor(std::chrono::milliseconds time);
+
+// Whether the thread (a Linux thread id) waits in poll(), as a thread does in GLib's main
+// loop with nothing to do.
+bool WaitsInPoll(pid_t thread);
 
 // Runs a command (xdotool, xprop, ...) and returns what it printed.
 std::string RunCommand(const std::string& command);

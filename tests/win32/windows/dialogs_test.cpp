@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "desktop.h"
@@ -17,16 +19,35 @@ std::string DialogWindow(const std::string& title) {
   return id.substr(0, id.find('\n'));
 }
 
-// Answers a dialog from another thread, as a user would, with shell commands run
-// once it is shown and active; a dialog still open a while later is closed with
-// Escape, so that a failed answer cannot hang the test.
-std::thread AnswerLater(const std::string& title, const std::string& commands) {
-  return std::thread([title, commands] {
-    std::string id = DialogWindow(title);
-    RunCommand("xdotool windowactivate --sync " + id + "; sleep 0.3; " + commands);
-    RunCommand("sleep 2; xdotool windowactivate --sync " + id + " key Escape");
-  });
-}
+// Answers a dialog from another thread, as a user would, with shell commands run once it
+// is shown and active. A dialog that has not returned five seconds after the answer is
+// closed with Escape, so that a failed answer cannot hang the test.
+class Answer {
+ public:
+  Answer(const std::string& title, const std::string& commands)
+      : thread_([this, title, commands] {
+          const std::string id = DialogWindow(title);
+          RunCommand("xdotool windowactivate --sync " + id + "; " + commands);
+          for (int checked = 0; checked < 100 && !returned_; ++checked) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          }
+          if (!returned_) RunCommand("xdotool windowactivate --sync " + id + " key Escape");
+        }) {}
+
+  ~Answer() {
+    if (thread_.joinable()) DialogReturned();
+  }
+
+  // Once the dialog has returned: ends the answering thread.
+  void DialogReturned() {
+    returned_ = true;
+    thread_.join();
+  }
+
+ private:
+  std::atomic<bool> returned_{false};
+  std::thread thread_;
+};
 
 TEST(MessageBox, IsAnsweredWhileOtherWindowsKeepGettingTheirMessages) {
   HWND owner = ShowTestWindow(100, 100, 300, 200);
@@ -37,9 +58,9 @@ TEST(MessageBox, IsAnsweredWhileOtherWindowsKeepGettingTheirMessages) {
     if (message == WM_TIMER) ownerDisabledMeanwhile = !IsWindowEnabled(hwnd);
     return false;
   };
-  std::thread answer = AnswerLater("Duilib", "xdotool key Return");
+  Answer answer("Duilib", "xdotool key Return");
   int result = MessageBoxA(owner, "加载资源文件失败", "Duilib", MB_OK | MB_ICONERROR);
-  answer.join();
+  answer.DialogReturned();
   EXPECT_EQ(result, IDOK);
   EXPECT_FALSE(LogOf(WM_TIMER).empty());
   EXPECT_TRUE(ownerDisabledMeanwhile);
@@ -68,11 +89,11 @@ TEST(FolderPicker, ThePickedFolderComesBackAsAWindowsPath) {
   char displayName[4096] = {};
   BROWSEINFOA info{nullptr, nullptr, displayName, "Please select the installation directory",
                    BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT, nullptr, 0, 0};
-  std::thread pick = AnswerLater("Please select the installation directory",
-                                 "xdotool key ctrl+l; sleep 0.3; xdotool type --delay 10 '" + host +
-                                     "/'; sleep 0.5; xdotool key Return; sleep 0.5; xdotool key alt+s");
+  // The folder typed into the location field: Return asks the chooser to take it.
+  Answer pick("Please select the installation directory",
+              "xdotool key ctrl+l type --delay 10 '" + host + "'; xdotool key Return");
   LPITEMIDLIST picked = SHBrowseForFolderA(&info);
-  pick.join();
+  pick.DialogReturned();
   ASSERT_NE(picked, nullptr);
   EXPECT_STREQ(displayName, "Games");
   char path[4096] = {};
@@ -83,9 +104,9 @@ TEST(FolderPicker, ThePickedFolderComesBackAsAWindowsPath) {
 
 TEST(FolderPicker, CancellingGivesNothing) {
   BROWSEINFOA info{nullptr, nullptr, nullptr, "Pick or cancel", BIF_RETURNONLYFSDIRS, nullptr, 0, 0};
-  std::thread cancel = AnswerLater("Pick or cancel", "xdotool key Escape");
+  Answer cancel("Pick or cancel", "xdotool key Escape");
   EXPECT_EQ(SHBrowseForFolderA(&info), nullptr);
-  cancel.join();
+  cancel.DialogReturned();
 }
 
 }  // namespace

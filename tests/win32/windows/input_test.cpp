@@ -38,10 +38,11 @@ TEST(Input, DoubleClicksFollowTheClassStyle) {
       {RecordingClassWithoutDoubleClicks, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}},
   };
   for (const Case& c : cases) {
-    HWND hwnd = CreateWindowExA(0, c.windowClass(), "double", WS_POPUP | WS_VISIBLE, 200, 150, 300, 200, nullptr,
-                                nullptr, nullptr, nullptr);
-    PumpUntil([] { return !XWindowId("double").empty(); });
-    PumpFor(std::chrono::milliseconds(200));
+    // A title of its own, so that the window of the case before cannot stand in for it.
+    const std::string title = "double " + std::to_string(&c - cases);
+    HWND hwnd = CreateWindowExA(0, c.windowClass(), title.c_str(), WS_POPUP | WS_VISIBLE, 200, 150, 300, 200,
+                                nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(WaitUntilPlaced(hwnd, title, 200, 150));
     Log().clear();
     RunCommand("xdotool mousemove 250 200 click --repeat 2 --delay 80 1");
     PumpUntil([] { return LogOf(WM_LBUTTONUP).size() >= 2; });
@@ -61,9 +62,17 @@ TEST(Input, ACaptionAnswerToTheHitTestDragsTheWindow) {
   ASSERT_TRUE(PumpUntil([] { return !LogOf(WM_NCLBUTTONDOWN).empty(); }));
   EXPECT_EQ(LogOf(WM_NCLBUTTONDOWN).at(0).wParam, static_cast<WPARAM>(HTCAPTION));
   EXPECT_TRUE(LogOf(WM_LBUTTONDOWN).empty());
-  // The window manager takes the drag over; give it time on a busy machine.
-  PumpFor(std::chrono::milliseconds(300));
-  RunCommand("xdotool mousemove 180 140 sleep 0.1 mousemove 220 160 sleep 0.1 mousemove 250 180 sleep 0.2 mouseup 1");
+  // The window manager takes the drag over a while after the press, and moves nothing for
+  // the pointer's motion before that: the pointer goes on moving until the window follows it
+  // on the screen (the window hears where it went once the drag ends), then lets go.
+  char title[64];
+  GetWindowTextA(hwnd, title, sizeof title);
+  const std::string id = XWindowId(title);
+  EXPECT_TRUE(PumpUntil([&] {
+    RunCommand("xdotool mousemove 220 160 mousemove 250 180");
+    return RunCommand("xdotool getwindowgeometry " + id).find("200,160") != std::string::npos;
+  }));
+  RunCommand("xdotool mouseup 1");
   RECT rect{};
   EXPECT_TRUE(PumpUntil([&] {
     GetWindowRect(hwnd, &rect);
@@ -95,7 +104,7 @@ TEST(Input, TrackedWindowsHearWhenThePointerLeaves) {
   ASSERT_TRUE(PumpUntil([] { return !LogOf(WM_MOUSEMOVE).empty(); }));
   TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd, 0};
   ASSERT_TRUE(TrackMouseEvent(&track));
-  PumpFor(std::chrono::milliseconds(50));
+  PumpFor(std::chrono::milliseconds(50));  // room for a leave that must not come
   EXPECT_TRUE(LogOf(WM_MOUSELEAVE).empty());
   RunCommand("xdotool mousemove 600 600");
   EXPECT_TRUE(PumpUntil([] { return LogOf(WM_MOUSELEAVE).size() == 1; }));
@@ -108,11 +117,17 @@ TEST(Input, TrackedWindowsHearWhenThePointerLeaves) {
 TEST(Input, ADisabledWindowGetsNoInput) {
   HWND hwnd = ShowTestWindow(100, 100, 300, 200);
   ASSERT_NE(hwnd, nullptr);
+  HWND witness = ShowTestWindow(450, 100, 100, 100);
+  ASSERT_NE(witness, nullptr);
   EXPECT_FALSE(EnableWindow(hwnd, FALSE));
   EXPECT_FALSE(IsWindowEnabled(hwnd));
-  RunCommand("xdotool mousemove 150 150 click 1");
-  PumpFor(std::chrono::milliseconds(200));
-  EXPECT_TRUE(LogOf(WM_LBUTTONDOWN).empty());
+  // Input comes in order: once the click after it has reached the other window, the click
+  // on the disabled one has been dealt with.
+  RunCommand("xdotool mousemove 150 150 click 1 mousemove 500 150 click 1");
+  ASSERT_TRUE(PumpUntil([&] { return !LogOf(WM_LBUTTONDOWN).empty(); }));
+  for (const Received& down : LogOf(WM_LBUTTONDOWN)) EXPECT_EQ(down.hwnd, witness);
+  DestroyWindow(witness);
+  Log().clear();
   EXPECT_TRUE(EnableWindow(hwnd, TRUE));
   RunCommand("xdotool mousemove 160 150 click 1");
   EXPECT_TRUE(PumpUntil([] { return !LogOf(WM_LBUTTONDOWN).empty(); }));

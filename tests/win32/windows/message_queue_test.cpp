@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <thread>
 
@@ -41,8 +42,12 @@ TEST(MessageQueue, PostsFromAnotherThreadArriveInOrderAmongTheThreadsOwn) {
 
 TEST(MessageQueue, AWaitingGetMessageWakesForAPostFromAnotherThread) {
   HWND hwnd = HiddenWindow();
+  const pid_t windowsThread = gettid();
   std::thread worker([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Posts once the window's thread waits in GetMessage, so that only the post can wake it.
+    for (int checked = 0; checked < 500 && !WaitsInPoll(windowsThread); ++checked) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     PostMessageA(hwnd, WM_APP, 7, 0);
   });
   MSG message;
@@ -93,18 +98,19 @@ TEST(MessageQueue, PeekCanLeaveAMessageAndFiltersByWindowAndRange) {
 
 TEST(Timers, FireThroughTheQueueAndDoNotPileUpWhileTheThreadIsBusy) {
   HWND hwnd = HiddenWindow();
-  ASSERT_NE(SetTimer(hwnd, 2019, 20, nullptr), 0u);
+  constexpr std::chrono::milliseconds period(20);
+  ASSERT_NE(SetTimer(hwnd, 2019, period.count(), nullptr), 0u);
   EXPECT_TRUE(PumpUntil([] { return LogOf(WM_TIMER).size() >= 3; }));
   EXPECT_EQ(LogOf(WM_TIMER).front().wParam, 2019u);
-  // Busy for many periods: one WM_TIMER waits, not one per period.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Busy for fifteen periods (the case itself, not a wait): one WM_TIMER waits, not one per period.
+  std::this_thread::sleep_for(15 * period);
   Log().clear();
   MSG message;
   int timers = 0;
   while (PeekMessageA(&message, hwnd, WM_TIMER, WM_TIMER, PM_REMOVE)) ++timers;
   EXPECT_EQ(timers, 1);
   EXPECT_TRUE(KillTimer(hwnd, 2019));
-  PumpFor(std::chrono::milliseconds(100));
+  PumpFor(5 * period);  // room for a timer that must not come
   EXPECT_TRUE(LogOf(WM_TIMER).empty());
   EXPECT_FALSE(KillTimer(hwnd, 2019));
   DestroyWindow(hwnd);
