@@ -9,3 +9,5 @@ cmake -S "$root" -B "$dir" -DOVELSTRA_FLAVOUR=local -DCMAKE_BUILD_TYPE=RelWithDe
   -DOVELSTRA_SANITIZE=thread >/dev/null
 cmake --build "$dir" -j 2 --target ui_handover_threads_test
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" "$dir/tests/ui/ui_handover_threads_test"
+cmake --build "$dir" -j 2 --target ui_install_controller_test
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" "$dir/tests/ui/ui_install_controller_test"
