@@ -95,10 +95,10 @@ const Shot kShots[] = {
      }},
     {"finish.png", wizard::kWizardLayoutFile, wizard::kFinishPageHeight,
      [](WindowContent& c) { SelectPage(c, wizard::kFinishPage); }},
-    {"exit-confirmation.png", "msgBox.xml", 0, [](WindowContent&) {}},
-    {"path-warning.png", "pathmsgbox.xml", 0, [](WindowContent&) {}},
-    {"licence-agreement.png", "eula.xml", 0, [](WindowContent&) {}},
-    {"privacy-policy.png", "privacypolicy.xml", 0, [](WindowContent&) {}},
+    {"exit-confirmation.png", wizard::kExitConfirmationLayoutFile, 0, [](WindowContent&) {}},
+    {"path-warning.png", wizard::kPathWarningLayoutFile, 0, [](WindowContent&) {}},
+    {"licence-agreement.png", wizard::kLicenceLayoutFile, 0, [](WindowContent&) {}},
+    {"privacy-policy.png", wizard::kPrivacyPolicyLayoutFile, 0, [](WindowContent&) {}},
 };
 
 std::vector<Control*> AllControls(Control* root) {

@@ -1,5 +1,5 @@
-// Every control the wizard window uses, by the one table its code finds them with,
-// against the layouts of the built skin package as the toolkit builds them.
+// Every control the program uses, by the one table its code names them with, against
+// each window's layout in the built skin package as the toolkit builds it.
 #include <gtest/gtest.h>
 
 #include "skin_fixture.h"
@@ -10,15 +10,17 @@
 
 namespace {
 
-TEST(WizardControlNames, EveryControlTheWindowUsesIsInItsLayoutWithItsKind) {
+TEST(ControlNames, EveryControlTheProgramUsesIsInItsWindowsLayoutWithItsKind) {
   toolkit::SharedFonts().Clear();
   toolkit_testing::UseRealSkin();
-  toolkit::WindowContent content;
-  ASSERT_TRUE(toolkit_testing::BuildSized(wizard::kWizardLayoutFile, content));
-  for (const wizard::ControlName& wanted : wizard::kWizardControlNames) {
-    const toolkit::Control* control = content.FindControl(wanted.name);
-    ASSERT_NE(control, nullptr) << wanted.name;
-    EXPECT_EQ(control->ClassName(), wanted.kind) << wanted.name;
+  for (const wizard::LayoutControlNames& layout : wizard::kLayoutControlNames) {
+    toolkit::WindowContent content;
+    ASSERT_TRUE(toolkit_testing::BuildSized(layout.layoutFile, content));
+    for (const wizard::ControlName& wanted : layout.controls) {
+      const toolkit::Control* control = content.FindControl(wanted.name);
+      ASSERT_NE(control, nullptr) << layout.layoutFile << " " << wanted.name;
+      EXPECT_EQ(control->ClassName(), wanted.kind) << layout.layoutFile << " " << wanted.name;
+    }
   }
 }
 
