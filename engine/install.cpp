@@ -9,6 +9,7 @@
 #include "engine/file_download.h"
 #include "engine/free_space.h"
 #include "engine/install_limits.h"
+#include "engine/install_progress.h"
 #include "engine/service_requests.h"
 #include "extract_entries.h"
 #include "fixed_wait/fixed_wait.h"
@@ -88,7 +89,7 @@ bool Install::RunHoldingTheLock(const std::string& productDirectory, std::time_t
 }
 
 void Install::ReportDownloadProgress(int percent) {
-  if (progressCallback_) progressCallback_(static_cast<int>(percent * 0.8 + 5.0), std::string());
+  if (progressCallback_) progressCallback_(DownloadProgress(percent), std::string());
 }
 
 void Install::RequestCancel() { RequestRunCancel(); }

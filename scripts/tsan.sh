@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds the tests of every unit that starts a thread under ThreadSanitizer and runs them:
-# the wizard's report hand-over, the clearing of the product directory and the product's
+# the wizard's report hand-over and install controller, the clearing of the product directory and the product's
 # backup on two threads, the ZIP read-ahead (alone and under the extraction), the hash's
 # read-ahead, and the fonts prepared on a helper thread while the first window is made.
 # A reinstall, which sets the earlier product aside on two threads, runs against the local
@@ -13,6 +13,7 @@ dir="$root/build/tsan"
 # One test program a line, by its folder in the build: the program, then its arguments.
 programs='
 ui/ui_handover_threads_test
+ui/ui_install_controller_test
 engine/engine_tests
 engine/extraction/authenticity_tests
 engine/extraction/extract_archive_tests

@@ -1,5 +1,7 @@
 #include "accessible_names.h"
 
+#include "wizard/wizard_control_names.h"
+
 namespace wizard {
 namespace {
 
@@ -9,9 +11,9 @@ struct AccessibleName {
 };
 
 constexpr AccessibleName kNames[] = {
-    {"btn_close", "Close"},
-    {"btn_min", "Minimize"},
-    {"slr_progress", "Installation progress"},
+    {kCloseButton.name, "Close"},
+    {kMinimizeButton.name, "Minimize"},
+    {kProgressBar.name, "Installation progress"},
 };
 
 }  // namespace

@@ -10,8 +10,7 @@
 #include "system/browser.h"
 #include "system/process_control.h"
 #include "system/registration.h"
-#include "toolkit/container.h"
-#include "toolkit/progress.h"
+#include "toolkit/application.h"
 #include "winapi.h"
 #include "wizard/install_directory.h"
 #include "wizard/status_display.h"
@@ -26,6 +25,20 @@ constexpr char kDefaultDirectory[] = "C:\\Program Files (x86)";
 constexpr char kFolderPickerTitle[] = "Please select the installation directory";
 constexpr std::size_t kFolderPickerBufferSize = 4096;
 
+// The process's Install run for the product directory, its reports going into the
+// hand-over. The callbacks hold the hand-over, never the window: Install outlives the window.
+InstallRun TheInstallRun(std::string productDirectory) {
+  return {
+      [productDirectory = std::move(productDirectory)](const std::shared_ptr<ReportHandover>& handover) {
+        Install& install = Install::Instance();
+        install.SetProgressCallback([handover](int value, const std::string&) { handover->HandOverProgress(value); });
+        install.SetStatusCallback([handover](InstallStatus status) { handover->HandOverStatus(status); });
+        install.Run(productDirectory);
+      },
+      [] { Install::Instance().RequestCancel(); },
+  };
+}
+
 }  // namespace
 
 MainFrame::MainFrame() : directory(kDefaultDirectory) {
@@ -36,10 +49,7 @@ MainFrame::MainFrame() : directory(kDefaultDirectory) {
   }
 }
 
-MainFrame::~MainFrame() {
-  PostQuitMessage(0);
-  JoinWorker();
-}
+MainFrame::~MainFrame() { PostQuitMessage(0); }
 
 LPCSTR MainFrame::GetWindowClassName() const { return product::kMainWindowClassName; }
 
@@ -49,24 +59,32 @@ std::optional<LRESULT> MainFrame::HandleCustomMessage(UINT message, WPARAM wPara
       AdvanceSlideshow(wParam);
       break;
     case kReportsHandedOver:
-      DrainReports();
+      controller_.DrainReports();
       return 0;
     case WM_CLOSE:
-      if (KeepsOpenOnSystemClose()) return 0;
+      if (controller_.KeepsOpenOnSystemClose()) return 0;
       break;
   }
   return std::nullopt;
 }
 
+// The controller, destroyed with this object, drops what the run reports from now on
+// and waits for the worker.
 void MainFrame::OnFinalMessage(HWND hwnd) {
   WindowImplBase::OnFinalMessage(hwnd);
-  if (handover_) handover_->Close();
   delete this;
 }
 
+// A layout without every control the window uses is as unusable as one that cannot be built.
 void MainFrame::InitWindow() {
+  const WizardControlsLookup lookup = FindWizardControls(*this);
+  if (!lookup.controls) {
+    std::fprintf(stderr, "OvelstraSetup: %s\n", lookup.error.c_str());
+    toolkit::FailLayoutLoad();
+  }
+  controls_ = *lookup.controls;
   NameImageOnlyControls(*this);
-  SetControlText("edit_dir", directory);
+  controls_.directoryField->SetText(directory);
 }
 
 // Neither Escape nor Return closes the wizard; the key goes on to the focused control.
@@ -77,41 +95,40 @@ void MainFrame::Notify(const toolkit::Notification& notification) {
 }
 
 void MainFrame::HandleClick(toolkit::Control* sender) {
-  const std::string& name = sender->GetName();
-  if (name == "btn_close") {
-    AskToExit();
-  } else if (name == "btn_min" || name == "btn_hide") {
+  if (sender == controls_.close) {
+    controller_.AskToExit();
+  } else if (sender == controls_.minimize || sender == controls_.hide) {
     Minimize();
-  } else if (name == "btn_EULA") {
-    SetControlEnabled("btn_EULA", false);
+  } else if (sender == controls_.licence) {
+    controls_.licence->SetEnabled(false);
     TheSmallWindow(SmallWindowKind::Licence).Open(WhileAlive(&MainFrame::HandleLicenseWindowClosed));
-  } else if (name == "btn_show_more") {
+  } else if (sender == controls_.showPathArea) {
     ShowPathArea();
-  } else if (name == "btn_hide_more") {
+  } else if (sender == controls_.hidePathArea) {
     HidePathArea();
-  } else if (name == "btn_select_dir") {
+  } else if (sender == controls_.pickFolder) {
     PickFolder();
-  } else if (name == "btn_install") {
+  } else if (sender == controls_.install) {
     StartInstall();
-  } else if (name == "btn_exec") {
+  } else if (sender == controls_.launch) {
     LaunchProductAndClose();
   }
 }
 
 void MainFrame::ShowPathArea() {
   pathAreaShown = true;
-  SetControlVisible("more_config_info", true);
+  controls_.pathArea->SetVisible(true);
   SetLayoutHeight(GetLayoutHeight() + kPathAreaHeight);
-  SetControlVisible("btn_show_more", false);
-  SetControlVisible("btn_hide_more", true);
+  controls_.showPathArea->SetVisible(false);
+  controls_.hidePathArea->SetVisible(true);
 }
 
 void MainFrame::HidePathArea() {
   pathAreaShown = false;
   SetLayoutHeight(GetLayoutHeight() - kPathAreaHeight);
-  SetControlVisible("btn_hide_more", false);
-  SetControlVisible("btn_show_more", true);
-  SetControlVisible("more_config_info", false);
+  controls_.hidePathArea->SetVisible(false);
+  controls_.showPathArea->SetVisible(true);
+  controls_.pathArea->SetVisible(false);
 }
 
 void MainFrame::PickFolder() {
@@ -124,85 +141,49 @@ void MainFrame::PickFolder() {
   if (!picked) return;
   const BOOL converted = SHGetPathFromIDListA(picked, path);
   CoTaskMemFree(picked);
-  if (converted) SetControlText("edit_dir", path);
+  if (converted) controls_.directoryField->SetText(path);
 }
 
 void MainFrame::StartInstall() {
-  const toolkit::Control* field = FindControl("edit_dir");
-  const std::string directoryText = field ? field->GetText() : std::string();
+  const std::string directoryText = controls_.directoryField->GetText();
   if (!PrepareInstallDirectory(directoryText)) {
     TheSmallWindow(SmallWindowKind::PathWarning).Open();
     return;
   }
   if (pathAreaShown) HidePathArea();
   SetTimer(GetHWND(), kSlideshowTimerId, kSlideshowPeriodMs, nullptr);
-  SetControlVisible("btn_close", false);
-  SetControlVisible("btn_min", false);
-  SetControlText("progress_tip", kInstallStartingText);
-  handover_ = std::make_shared<ReportHandover>(
-      [window = GetHWND()] { PostMessageA(window, kReportsHandedOver, 0, 0); });
-  workerThread = std::thread(&MainFrame::InstallThreadBody, this, directoryText);
+  controls_.close->SetVisible(false);
+  controls_.minimize->SetVisible(false);
+  controls_.progressTip->SetText(kInstallStartingText);
+  product::chosenDirectory = directoryText;
+  directory = directoryText + product::kProductFolderSuffix;
+  controller_.Start([window = GetHWND()] { PostMessageA(window, kReportsHandedOver, 0, 0); },
+                    TheInstallRun(directory));
   SelectPage(kProgressPage);
 }
 
-void MainFrame::InstallThreadBody(std::string directoryText) {
-  product::chosenDirectory = directoryText;
-  const std::string productDirectory = directoryText + product::kProductFolderSuffix;
-  directory = productDirectory;
-  // The callbacks hold the hand-over, never the window: Install outlives the window.
-  const std::shared_ptr<ReportHandover> handover = handover_;
-  Install& install = Install::Instance();
-  install.SetProgressCallback([handover](int value, const std::string&) { handover->HandOverProgress(value); });
-  install.SetStatusCallback([handover](InstallStatus status) { handover->HandOverStatus(status); });
-  install.Run(productDirectory);
-  handover->HandOverRunReturned();
+void MainFrame::ShowInstallProgress(int value) { ShowProgress(value); }
+
+void MainFrame::ShowInstallStatus(InstallStatus status) { ShowStatus(DisplayForStatus(status)); }
+
+void MainFrame::ShowProgress(int value) {
+  controls_.progressBar->SetValue(value);
+  controls_.progressTip->SetText(PercentText(value));
 }
 
-void MainFrame::DrainReports() {
-  if (!handover_) return;
-  for (const Report& report : handover_->TakeBatch()) ShowReport(report);
-}
-
-void MainFrame::ShowReport(const Report& report) {
-  switch (report.kind) {
-    case Report::Kind::Progress:
-      if (!leaving_) ShowInstallProgress(report.value, std::string());
-      break;
-    case Report::Kind::Status:
-      // A run the user left shows nothing more, neither its failure nor its finish.
-      if (!leaving_) ShowInstallStatus(static_cast<InstallStatus>(report.value));
-      break;
-    case Report::Kind::RunReturned:
-      CloseOnceRunReturned();
-      break;
-  }
-}
-
-void MainFrame::ShowInstallProgress(int value, const std::string&) {
-  if (auto* bar = FindControlAs<toolkit::Progress>("slr_progress")) bar->SetValue(value);
-  SetControlText("progress_tip", PercentText(value));
-}
-
-void MainFrame::ShowInstallStatus(InstallStatus status) {
-  const StatusDisplay display = DisplayForStatus(status);
-  if (display.progressValue) ShowInstallProgress(*display.progressValue, std::string());
-  if (display.failureText) {
-    runEnded_ = true;
-    SetControlText("progress_tip", *display.failureText);
-  }
+void MainFrame::ShowStatus(const StatusDisplay& display) {
+  if (display.progressValue) ShowProgress(*display.progressValue);
+  if (display.failureText) controls_.progressTip->SetText(*display.failureText);
   if (display.opensDownloadGuide) system_integration::OpenInDefaultBrowser(endpoints::kDownloadGuideUrl.c_str());
-  if (display.finishes) {
-    runEnded_ = true;
-    Finish();
-  }
+  if (display.finishes) Finish();
 }
 
 void MainFrame::Finish() {
   KillTimer(GetHWND(), kSlideshowTimerId);
   SetLayoutHeight(kFinishPageHeight);
   SelectPage(kFinishPage);
-  SetControlVisible("btn_close", true);
-  SetControlVisible("btn_min", true);
+  controls_.close->SetVisible(true);
+  controls_.minimize->SetVisible(true);
   SendMessageA(GetHWND(), WM_SYSCOMMAND, SC_RESTORE, 0);
 }
 
@@ -211,93 +192,36 @@ void MainFrame::AdvanceSlideshow(UINT_PTR timerId) {
   slideshowIndex = slideshowIndex + 1 > 1 ? 0 : slideshowIndex + 1;
   char description[260];
   std::snprintf(description, sizeof description, "file='bg%d.jpg'", slideshowIndex);
-  if (toolkit::Control* picture = FindControl("progress_png")) picture->SetBkImage(description);
+  controls_.slideshowPicture->SetBkImage(description);
 }
 
-// One confirmation at a time: a second close while it is open asks nothing more.
+void MainFrame::HandleExitAnswer(bool yes) { controller_.HandleExitAnswer(yes); }
+
 void MainFrame::AskToExit() {
-  if (askingToExit_) return;
-  askingToExit_ = true;
-  SetControlEnabled("btn_close", false);
+  controls_.close->SetEnabled(false);
   TheSmallWindow(SmallWindowKind::ExitConfirmation).Open(WhileAlive(&MainFrame::HandleExitAnswer));
 }
 
-void MainFrame::HandleExitAnswer(bool yes) {
-  if (!yes) {
-    askingToExit_ = false;
-    SetControlEnabled("btn_close", true);
-    return;
-  }
-  if (workerThread.joinable() && !runEnded_) {
-    LeaveDuringRun();
-    return;
-  }
-  CloseAfterWorker();
-}
+void MainFrame::ExitDeclined() { controls_.close->SetEnabled(true); }
 
-// The windows go at once and the run is asked to end; waiting for it on screen would
-// freeze the window. The window closes when the worker reports that the run returned.
-void MainFrame::LeaveDuringRun() {
-  leaving_ = true;
+void MainFrame::HideToLeave() {
   TheSmallWindow(SmallWindowKind::ExitConfirmation).Hide();
   ShowWindow(false);
   KillTimer(GetHWND(), kSlideshowTimerId);
-  Install::Instance().RequestCancel();
 }
 
-void MainFrame::CloseOnceRunReturned() {
-  if (leaving_) CloseAfterWorker();
-}
+// Close posts WM_CLOSE: this object is still whole when it returns.
+void MainFrame::CloseWizard() { Close(1); }
 
-void MainFrame::HandleLicenseWindowClosed(bool) { SetControlEnabled("btn_EULA", true); }
+void MainFrame::HandleLicenseWindowClosed(bool) { controls_.licence->SetEnabled(true); }
 
 void MainFrame::LaunchProductAndClose() {
   const std::string executablePath = directory + product::kMainExecutableSuffix;
   system_integration::LaunchProduct(executablePath.c_str(), directory.c_str());
-  CloseAfterWorker();
+  controller_.CloseAfterWorker();
 }
 
-// The worker is joined first, so the close that follows is not taken for the system's.
-// Close posts WM_CLOSE: this object is still whole when it returns.
-void MainFrame::CloseAfterWorker() {
-  JoinWorker();
-  Close(1);
-}
-
-// The system's close (Alt+F4, the taskbar) while a worker exists: during the run it
-// asks, as the close button does, since leaving cancels the run; once the run has shown
-// its end, the worker is joined and the window closes. While leaving, the window waits
-// off screen for the run to return.
-bool MainFrame::KeepsOpenOnSystemClose() {
-  if (!workerThread.joinable()) return false;
-  if (leaving_) return true;
-  if (!runEnded_) {
-    AskToExit();
-    return true;
-  }
-  JoinWorker();
-  return false;
-}
-
-void MainFrame::JoinWorker() {
-  if (workerThread.joinable()) workerThread.join();
-}
-
-void MainFrame::SetControlText(const char* name, const std::string& text) {
-  if (toolkit::Control* control = FindControl(name)) control->SetText(text);
-}
-
-void MainFrame::SetControlVisible(const char* name, bool visible) {
-  if (toolkit::Control* control = FindControl(name)) control->SetVisible(visible);
-}
-
-void MainFrame::SetControlEnabled(const char* name, bool enabled) {
-  if (toolkit::Control* control = FindControl(name)) control->SetEnabled(enabled);
-}
-
-void MainFrame::SelectPage(int index) {
-  if (auto* tabs = FindControlAs<toolkit::TabLayout>("wizard_setup_tab")) tabs->SelectItem(index);
-}
+void MainFrame::SelectPage(int index) { controls_.pages->SelectItem(index); }
 
 ResultCallback MainFrame::WhileAlive(void (MainFrame::*handler)(bool)) {
   return [this, alive = std::weak_ptr<int>(alive_), handler](bool result) {

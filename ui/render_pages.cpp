@@ -17,6 +17,7 @@
 #include "toolkit/render.h"
 #include "toolkit/skin_package.h"
 #include "wizard/status_display.h"
+#include "wizard/wizard_control_names.h"
 #include "wizard/wizard_layout.h"
 
 using engine::InstallStatus;
@@ -37,14 +38,16 @@ void SetVisible(WindowContent& content, const char* name, bool visible) {
 }
 
 void SelectPage(WindowContent& content, int index) {
-  if (auto* tabs = dynamic_cast<toolkit::TabLayout*>(content.FindControl("wizard_setup_tab"))) {
+  if (auto* tabs = dynamic_cast<toolkit::TabLayout*>(content.FindControl(wizard::kPagesControl.name))) {
     tabs->SelectItem(index);
   }
 }
 
 void ShowProgress(WindowContent& content, int value, const std::string& text) {
-  if (auto* bar = dynamic_cast<toolkit::Progress*>(content.FindControl("slr_progress"))) bar->SetValue(value);
-  SetText(content, "progress_tip", text);
+  if (auto* bar = dynamic_cast<toolkit::Progress*>(content.FindControl(wizard::kProgressBar.name))) {
+    bar->SetValue(value);
+  }
+  SetText(content, wizard::kProgressTip.name, text);
 }
 
 struct Shot {
@@ -55,44 +58,47 @@ struct Shot {
   int scale = 1;  // device pixels per layout unit
 };
 
-void ShowConfiguration(WindowContent& content) { SetText(content, "edit_dir", "C:\\Program Files (x86)"); }
+void ShowConfiguration(WindowContent& content) {
+  SetText(content, wizard::kDirectoryField.name, "C:\\Program Files (x86)");
+}
 
 const Shot kShots[] = {
-    {"configuration.png", "install.xml", wizard::kWindowHeight, ShowConfiguration},
-    {"configuration@2x.png", "install.xml", wizard::kWindowHeight, ShowConfiguration, 2},
-    {"configuration-path-area.png", "install.xml", wizard::kWindowHeight + wizard::kPathAreaHeight,
+    {"configuration.png", wizard::kWizardLayoutFile, wizard::kWindowHeight, ShowConfiguration},
+    {"configuration@2x.png", wizard::kWizardLayoutFile, wizard::kWindowHeight, ShowConfiguration, 2},
+    {"configuration-path-area.png", wizard::kWizardLayoutFile, wizard::kWindowHeight + wizard::kPathAreaHeight,
      [](WindowContent& c) {
-       SetText(c, "edit_dir", "C:\\Program Files (x86)");
-       SetVisible(c, "more_config_info", true);
-       SetVisible(c, "btn_show_more", false);
-       SetVisible(c, "btn_hide_more", true);
+       SetText(c, wizard::kDirectoryField.name, "C:\\Program Files (x86)");
+       SetVisible(c, wizard::kPathArea.name, true);
+       SetVisible(c, wizard::kShowPathAreaButton.name, false);
+       SetVisible(c, wizard::kHidePathAreaButton.name, true);
      }},
-    {"progress-starting.png", "install.xml", wizard::kWindowHeight,
+    {"progress-starting.png", wizard::kWizardLayoutFile, wizard::kWindowHeight,
      [](WindowContent& c) {
        SelectPage(c, wizard::kProgressPage);
-       SetVisible(c, "btn_close", false);
-       SetVisible(c, "btn_min", false);
-       SetText(c, "progress_tip", wizard::kInstallStartingText);
+       SetVisible(c, wizard::kCloseButton.name, false);
+       SetVisible(c, wizard::kMinimizeButton.name, false);
+       SetText(c, wizard::kProgressTip.name, wizard::kInstallStartingText);
      }},
-    {"progress.png", "install.xml", wizard::kWindowHeight,
+    {"progress.png", wizard::kWizardLayoutFile, wizard::kWindowHeight,
      [](WindowContent& c) {
        SelectPage(c, wizard::kProgressPage);
-       SetVisible(c, "btn_close", false);
-       SetVisible(c, "btn_min", false);
+       SetVisible(c, wizard::kCloseButton.name, false);
+       SetVisible(c, wizard::kMinimizeButton.name, false);
        ShowProgress(c, 42, wizard::PercentText(42));
      }},
-    {"progress-failed.png", "install.xml", wizard::kWindowHeight,
+    {"progress-failed.png", wizard::kWizardLayoutFile, wizard::kWindowHeight,
      [](WindowContent& c) {
        SelectPage(c, wizard::kProgressPage);
-       SetVisible(c, "btn_close", false);
-       SetVisible(c, "btn_min", false);
+       SetVisible(c, wizard::kCloseButton.name, false);
+       SetVisible(c, wizard::kMinimizeButton.name, false);
        ShowProgress(c, 37, *wizard::DisplayForStatus(InstallStatus::DownloadFailed).failureText);
      }},
-    {"finish.png", "install.xml", wizard::kFinishPageHeight, [](WindowContent& c) { SelectPage(c, wizard::kFinishPage); }},
-    {"exit-confirmation.png", "msgBox.xml", 0, [](WindowContent&) {}},
-    {"path-warning.png", "pathmsgbox.xml", 0, [](WindowContent&) {}},
-    {"licence-agreement.png", "eula.xml", 0, [](WindowContent&) {}},
-    {"privacy-policy.png", "privacypolicy.xml", 0, [](WindowContent&) {}},
+    {"finish.png", wizard::kWizardLayoutFile, wizard::kFinishPageHeight,
+     [](WindowContent& c) { SelectPage(c, wizard::kFinishPage); }},
+    {"exit-confirmation.png", wizard::kExitConfirmationLayoutFile, 0, [](WindowContent&) {}},
+    {"path-warning.png", wizard::kPathWarningLayoutFile, 0, [](WindowContent&) {}},
+    {"licence-agreement.png", wizard::kLicenceLayoutFile, 0, [](WindowContent&) {}},
+    {"privacy-policy.png", wizard::kPrivacyPolicyLayoutFile, 0, [](WindowContent&) {}},
 };
 
 std::vector<Control*> AllControls(Control* root) {

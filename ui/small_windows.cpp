@@ -6,6 +6,7 @@
 
 #include "accessible_names.h"
 #include "wizard/window_style.h"
+#include "wizard/wizard_control_names.h"
 
 namespace wizard {
 namespace {
@@ -15,10 +16,10 @@ constexpr DWORD kToolWindow = WS_EX_WINDOWEDGE | WS_EX_TOOLWINDOW;
 
 // In the order of SmallWindowKind.
 constexpr std::array<SmallWindowTraits, 4> kTraits{{
-    {"SmartMessageBox", "SMART_MESSAGE_BOX", "msgBox.xml", kTopmostToolWindow, false},
-    {"PathMessageBox", "PATH_MESSAGE_BOX", "pathmsgbox.xml", kToolWindow, true},
-    {"eulaTxt", "EULA_TXT", "eula.xml", kTopmostToolWindow, false},
-    {"privacypolicyTxt", "PRIVACY_POLICY_TXT", "privacypolicy.xml", kTopmostToolWindow, false},
+    {"SmartMessageBox", "SMART_MESSAGE_BOX", kExitConfirmationLayoutFile, kTopmostToolWindow, false},
+    {"PathMessageBox", "PATH_MESSAGE_BOX", kPathWarningLayoutFile, kToolWindow, true},
+    {"eulaTxt", "EULA_TXT", kLicenceLayoutFile, kTopmostToolWindow, false},
+    {"privacypolicyTxt", "PRIVACY_POLICY_TXT", kPrivacyPolicyLayoutFile, kTopmostToolWindow, false},
 }};
 
 const SmallWindowTraits& TraitsOf(SmallWindowKind kind) { return kTraits[static_cast<std::size_t>(kind)]; }
@@ -52,7 +53,7 @@ std::optional<LRESULT> SmallWindow::ResponseDefaultKeyEvent(WPARAM) { return std
 // can be shown again and the opener hears back.
 std::optional<LRESULT> SmallWindow::HandleCustomMessage(UINT message, WPARAM, LPARAM) {
   if (message != WM_CLOSE) return std::nullopt;
-  HandleClick("btn_close");
+  HandleClick(kSmallWindowCloseButton.name);
   return 0;
 }
 
@@ -64,12 +65,12 @@ void SmallWindow::Notify(const toolkit::Notification& notification) {
 void SmallWindow::HandleClick(const std::string& senderName) {
   if (traits_.anyClickHides) {
     Hide();
-  } else if (senderName == "btn_close") {
+  } else if (senderName == kSmallWindowCloseButton.name) {
     Hide();
     Answer(false);
-  } else if (senderName == "btn_ok") {
+  } else if (senderName == kOkButton.name) {
     Answer(true);
-  } else if (senderName == "btn_cancel") {
+  } else if (senderName == kCancelButton.name) {
     Answer(false);
     Hide();
   }

@@ -52,7 +52,14 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
   return true;
 }
 
-void Pump() { PumpUntil([] { return false; }, 50ms); }
+// Runs the thread's messages until none is waiting, so everything posted or sent so far
+// has been handled; what a test then finds not to have happened did not happen in reply.
+void Pump() {
+  ASSERT_TRUE(PumpUntil([] {
+    MSG message;
+    return !PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+  }));
+}
 
 int Height(HWND window) {
   RECT rect;
@@ -271,18 +278,15 @@ TEST_F(Wizard, SmallWindowClosedByTheSystemAnswersNoAndOpensAgain) {
 
 TEST_F(Wizard, StatusesMoveTheProgressAndSuccessShowsTheFinishPage) {
   Open();
-  struct Step {
-    int status;
-    int value;
-    const char* text;
-  };
-  const Step steps[] = {{1, 2, "2%"}, {2, 5, "5%"}, {3, 85, "85%"}, {4, 95, "95%"}, {5, 98, "98%"}};
-  for (const Step& step : steps) {
-    frame_->ShowInstallStatus(static_cast<InstallStatus>(step.status));
-    EXPECT_EQ(ProgressValue(), step.value) << step.status;
-    EXPECT_EQ(Control("progress_tip").GetText(), step.text) << step.status;
+  int before = 0;
+  for (InstallStatus stage : {InstallStatus::QueryingVersion, InstallStatus::Downloading, InstallStatus::Extracting,
+                              InstallStatus::CreatingShortcut, InstallStatus::Registering}) {
+    frame_->ShowInstallStatus(stage);
+    EXPECT_GT(ProgressValue(), before) << static_cast<int>(stage);
+    EXPECT_EQ(Control("progress_tip").GetText(), std::to_string(ProgressValue()) + "%") << static_cast<int>(stage);
+    before = ProgressValue();
   }
-  frame_->ShowInstallProgress(42, "");
+  frame_->ShowInstallProgress(42);
   EXPECT_EQ(Control("progress_tip").GetText(), "42%");
 
   frame_->ShowInstallStatus(InstallStatus::Succeeded);

@@ -6,66 +6,29 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <thread>
+#include <variant>
+
+#include "wake_queue.h"
 
 using engine::InstallStatus;
 
 namespace wizard {
 namespace {
 
-// The user-interface thread's message queue: wakes go in from the worker, the loop takes them out.
-class WakeQueue {
- public:
-  void Post() {
-    std::lock_guard lock(mutex_);
-    ++posted_;
-    messages_.push_back(kDrain);
-    ready_.notify_one();
-  }
-  void PostQuit() {
-    std::lock_guard lock(mutex_);
-    messages_.push_back(kQuit);
-    ready_.notify_one();
-  }
-  // false once the quit message is taken
-  bool Wait() {
-    std::unique_lock lock(mutex_);
-    ready_.wait(lock, [&] { return !messages_.empty(); });
-    const int message = messages_.front();
-    messages_.pop_front();
-    return message == kDrain;
-  }
-  int posted() {
-    std::lock_guard lock(mutex_);
-    return posted_;
-  }
-
- private:
-  static constexpr int kDrain = 1;
-  static constexpr int kQuit = 2;
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  std::deque<int> messages_;
-  int posted_ = 0;
-};
-
 // What the progress page ends up showing, from reports taken on the "user-interface" thread.
 struct Display {
   int lastProgress = -1;
-  std::vector<int> statuses;
+  std::vector<InstallStatus> statuses;
   bool progressWentBackwards = false;
 
   void Apply(const std::vector<Report>& batch) {
     for (const Report& report : batch) {
-      if (report.kind == Report::Kind::Status) {
-        statuses.push_back(report.value);
-        continue;
+      if (const auto* status = std::get_if<InstallStatus>(&report)) statuses.push_back(*status);
+      if (const auto* progress = std::get_if<ProgressReport>(&report)) {
+        if (progress->value < lastProgress) progressWentBackwards = true;
+        lastProgress = progress->value;
       }
-      if (report.value < lastProgress) progressWentBackwards = true;
-      lastProgress = report.value;
     }
   }
 };
@@ -95,7 +58,10 @@ TEST(ReportHandoverThreads, EveryStatusArrivesInOrderWithFewWakes) {
   worker.join();
   display.Apply(handover.TakeBatch());
 
-  EXPECT_EQ(display.statuses, (std::vector<int>{1, 2, 3, 4, 5, 10}));
+  EXPECT_EQ(display.statuses,
+            (std::vector<InstallStatus>{InstallStatus::QueryingVersion, InstallStatus::Downloading,
+                                        InstallStatus::Extracting, InstallStatus::CreatingShortcut,
+                                        InstallStatus::Registering, InstallStatus::Succeeded}));
   EXPECT_EQ(display.lastProgress, 85);
   EXPECT_FALSE(display.progressWentBackwards);
   // 81 distinct values and 6 statuses at most, however fast the worker runs.

@@ -13,21 +13,21 @@ void ReportHandover::HandOverProgress(int value) {
   if (closed_ || (lastWasProgress_ && lastProgress_ == value)) return;
   lastWasProgress_ = true;
   lastProgress_ = value;
-  if (!pending_.empty() && pending_.back().kind == Report::Kind::Progress) {
-    pending_.back().value = value;
+  if (auto* pendingProgress = pending_.empty() ? nullptr : std::get_if<ProgressReport>(&pending_.back())) {
+    pendingProgress->value = value;
     return;
   }
-  Append({Report::Kind::Progress, value});
+  Append(ProgressReport{value});
 }
 
 void ReportHandover::HandOverStatus(InstallStatus status) {
   std::lock_guard lock(mutex_);
-  AppendUnlessClosed({Report::Kind::Status, static_cast<int>(status)});
+  AppendUnlessClosed(status);
 }
 
 void ReportHandover::HandOverRunReturned() {
   std::lock_guard lock(mutex_);
-  AppendUnlessClosed({Report::Kind::RunReturned, 0});
+  AppendUnlessClosed(RunReturned{});
 }
 
 void ReportHandover::AppendUnlessClosed(const Report& report) {

@@ -1,43 +1,38 @@
 #include "wizard/status_display.h"
 
+#include "engine/install_progress.h"
+
 using engine::InstallStatus;
 
 namespace wizard {
-namespace {
 
-StatusDisplay ShowsProgress(int value) {
-  StatusDisplay display;
-  display.progressValue = value;
-  return display;
-}
-
-StatusDisplay ShowsFailure(const char* text) {
-  StatusDisplay display;
-  display.failureText = text;
-  display.opensDownloadGuide = true;
-  return display;
-}
-
-StatusDisplay Finishes() {
-  StatusDisplay display;
-  display.finishes = true;
-  return display;
-}
-
-}  // namespace
-
+// Every status is named, without a default, so that a new one fails the build here.
 StatusDisplay DisplayForStatus(InstallStatus status) {
+  StatusDisplay display;
   switch (status) {
-    case InstallStatus::QueryingVersion: return ShowsProgress(2);
-    case InstallStatus::Downloading: return ShowsProgress(5);
-    case InstallStatus::Extracting: return ShowsProgress(85);
-    case InstallStatus::CreatingShortcut: return ShowsProgress(95);
-    case InstallStatus::Registering: return ShowsProgress(98);
-    case InstallStatus::DownloadFailed: return ShowsFailure("download error");
-    case InstallStatus::ExtractionFailed: return ShowsFailure("Unzip error");
-    default: return Finishes();
+    case InstallStatus::QueryingVersion:
+    case InstallStatus::Downloading:
+    case InstallStatus::Extracting:
+    case InstallStatus::CreatingShortcut:
+    case InstallStatus::Registering:
+      display.progressValue = engine::StageStartProgress(status);
+      break;
+    case InstallStatus::DownloadFailed:
+      display.failureText = "download error";
+      display.opensDownloadGuide = true;
+      break;
+    case InstallStatus::ExtractionFailed:
+      display.failureText = "Unzip error";
+      display.opensDownloadGuide = true;
+      break;
+    case InstallStatus::Succeeded:
+      display.finishes = true;
+      break;
   }
+  return display;
 }
+
+bool StatusDisplay::EndsRun() const { return failureText.has_value() || finishes; }
 
 std::string PercentText(int value) { return std::to_string(value) + "%"; }
 

@@ -5,19 +5,26 @@
 
 #include <functional>
 #include <mutex>
+#include <variant>
 #include <vector>
 
 #include "engine/install_status.h"
 
 namespace wizard {
 
-struct Report {
-  enum class Kind { Progress, Status, RunReturned };
-  Kind kind;
-  int value;  // the progress value, or the status's number; 0 for RunReturned
+// A value for the progress bar.
+struct ProgressReport {
+  int value;
 
-  friend bool operator==(const Report&, const Report&) = default;
+  friend bool operator==(const ProgressReport&, const ProgressReport&) = default;
 };
+
+// The run has returned, its install-end report sent.
+struct RunReturned {
+  friend bool operator==(const RunReturned&, const RunReturned&) = default;
+};
+
+using Report = std::variant<ProgressReport, engine::InstallStatus, RunReturned>;
 
 class ReportHandover {
  public:

@@ -12,7 +12,10 @@ struct StatusDisplay {
   std::optional<int> progressValue;    // set the bar and "<value>%"
   std::optional<std::string> failureText;
   bool opensDownloadGuide = false;
-  bool finishes = false;               // success, or a number the run never sends
+  bool finishes = false;               // success
+
+  // A failure or the finish: the run is over, or about to be.
+  bool EndsRun() const;
 };
 
 StatusDisplay DisplayForStatus(engine::InstallStatus status);
