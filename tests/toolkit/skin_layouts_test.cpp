@@ -1,5 +1,6 @@
-// The real skin package built by the toolkit: every layout, the controls the
-// installer looks up, where they sit, fonts, missing images and pixels.
+// The real skin package built by the toolkit: every layout, where its controls sit,
+// fonts, missing images and pixels. (The controls the installer uses are checked
+// against its own table of names in tests/skin.)
 #include <gtest/gtest.h>
 
 #include "skin_fixture.h"
@@ -40,37 +41,6 @@ class SkinLayouts : public ::testing::Test {
     ASSERT_TRUE(tab->SelectItem(page));
   }
 };
-
-TEST_F(SkinLayouts, EveryNameTheInstallerLooksUpResolvesToItsKindOfControl) {
-  struct Lookup {
-    const char* layout;
-    const char* name;
-    const char* kind;
-  };
-  const Lookup lookups[] = {
-      {"install.xml", "wizard_setup_tab", "TabLayout"},  {"install.xml", "btn_min", "Button"},
-      {"install.xml", "btn_close", "Button"},            {"install.xml", "btn_install", "Button"},
-      {"install.xml", "btn_EULA", "Button"},             {"install.xml", "btn_show_more", "Button"},
-      {"install.xml", "btn_hide_more", "Button"},        {"install.xml", "more_config_info", "VerticalLayout"},
-      {"install.xml", "edit_dir", "RichEdit"},           {"install.xml", "btn_select_dir", "Button"},
-      {"install.xml", "progress_png", "VerticalLayout"}, {"install.xml", "slr_progress", "Progress"},
-      {"install.xml", "progress_tip", "Label"},          {"install.xml", "btn_hide", "Button"},
-      {"install.xml", "btn_exec", "Button"},             {"msgBox.xml", "btn_close", "Button"},
-      {"msgBox.xml", "btn_ok", "Button"},                {"msgBox.xml", "btn_cancel", "Button"},
-      {"pathmsgbox.xml", "btn_close", "Button"},         {"pathmsgbox.xml", "btn_ok", "Button"},
-      {"eula.xml", "btn_close", "Button"},               {"privacypolicy.xml", "btn_close", "Button"},
-  };
-  for (const Lookup& lookup : lookups) {
-    WindowContent content;
-    Build(content, lookup.layout);
-    toolkit::Control* control = content.FindControl(lookup.name);
-    ASSERT_NE(control, nullptr) << lookup.layout << " " << lookup.name;
-    EXPECT_EQ(control->ClassName(), lookup.kind) << lookup.layout << " " << lookup.name;
-  }
-  WindowContent pathWarning;
-  Build(pathWarning, "pathmsgbox.xml");
-  EXPECT_EQ(pathWarning.FindControl("btn_cancel"), nullptr);
-}
 
 TEST_F(SkinLayouts, WindowsTakeTheSizesTheirLayoutsDeclare) {
   struct Declared {
