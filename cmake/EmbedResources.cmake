@@ -29,5 +29,9 @@ function(ovelstra_embed_resources target rc_file)
     COMMENT "Embedding the resources of ${script_name}"
     VERBATIM)
   target_sources(${target} PRIVATE ${output})
+  # The generated source registers with the stand-in itself; the target's own sources do not
+  # see the stand-in's internals.
+  set_property(SOURCE ${output} APPEND PROPERTY INCLUDE_DIRECTORIES
+    $<TARGET_PROPERTY:win32_stand_in_internals,INTERFACE_INCLUDE_DIRECTORIES>)
   target_link_libraries(${target} PRIVATE win32)
 endfunction()

@@ -15,6 +15,10 @@ target_link_libraries(win32 INTERFACE advapi32 shell32 ole32 uuid)
 add_library(win32_windows INTERFACE)
 target_link_libraries(win32_windows INTERFACE win32 user32 gdi32)
 
+# The toolkit's description of a window for assistive technology, which its Windows backend
+# serves through IAccessible.
+add_subdirectory(accessible_tree)
+
 # pkg-config names of what each layer needs (the toolchain points pkg-config at the mingw
 # tree only). The engine also needs zip/.
 set(zip_packages zlib)

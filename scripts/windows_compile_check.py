@@ -64,14 +64,10 @@ GLIBCONFIG_FOR_WINDOWS = """#include "/usr/lib/x86_64-linux-gnu/glib-2.0/include
 
 
 def make_private_includes(folder):
-    """A fresh folder of links to winapi.h, the platform-neutral header it brings in on every
-    platform (how a window describes itself to assistive technology) and the third-party
-    headers only."""
+    """A fresh folder of links to winapi.h and the third-party headers only."""
     shutil.rmtree(folder, ignore_errors=True)
     folder.mkdir(parents=True)
     (folder / "winapi.h").symlink_to(ROOT / "win32/include/winapi.h")
-    (folder / "win32").mkdir()
-    (folder / "win32/accessible_tree.h").symlink_to(ROOT / "win32/include/win32/accessible_tree.h")
     (folder / "glibconfig.h").write_text(GLIBCONFIG_FOR_WINDOWS)
     for name, target in THIRD_PARTY:
         (folder / name).symlink_to(target)

@@ -7,7 +7,7 @@
 
 #include "product/product_constants.h"
 #include "state_readers.h"
-#include "win32/prefix.h"
+#include "win32_stand_in/prefix.h"
 #include "wizard_fixture.h"
 
 namespace e2e {

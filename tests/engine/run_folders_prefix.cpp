@@ -4,7 +4,7 @@
 
 #include "product/product_constants.h"
 #include "support/temp_prefix.h"
-#include "win32/prefix.h"
+#include "win32_stand_in/prefix.h"
 
 struct RunFolders::Folders {
   testing_support::TempPrefix prefix;

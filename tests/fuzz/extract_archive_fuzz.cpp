@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/extract_archive.h"
-#include "win32/prefix.h"
+#include "win32_stand_in/prefix.h"
 #include "winapi.h"
 
 using engine::ExtractArchive;

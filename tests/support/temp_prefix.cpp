@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "win32/prefix.h"
+#include "win32_stand_in/prefix.h"
 
 namespace testing_support {
 

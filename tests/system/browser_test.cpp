@@ -7,7 +7,7 @@
 
 #include "system/browser.h"
 #include "system_test_support.h"
-#include "win32/prefix.h"
+#include "win32_stand_in/prefix.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "support/temp_prefix.h"
 #include "system/process_control.h"
 #include "system_test_support.h"
+#include "win32_stand_in/command_line.h"
 
 namespace {
 

@@ -9,7 +9,8 @@
 #include "support/temp_prefix.h"
 #include "system/shortcut.h"
 #include "system_test_support.h"
-#include "win32/prefix.h"
+#include "win32_stand_in/prefix.h"
+#include "win32_stand_in/shell_notifications.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "accessible_tree/accessible_tree.h"
 #include "skin_fixture.h"
 #include "toolkit/accessible_tree.h"
 #include "toolkit/container.h"

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "accessible_tree/accessible_tree.h"
 #include "fixed_wait/fixed_wait.h"
 #include "product/chosen_directory.h"
 #include "product/product_constants.h"

@@ -16,7 +16,7 @@
 
 #include "support/archive_fixtures.h"
 #include "support/temp_prefix.h"
-#include "win32/prefix.h"
+#include "win32_stand_in/prefix.h"
 #include "winapi.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/temp_prefix.h"
-#include "win32/handles.h"
+#include "win32_stand_in/handle_table.h"
 #include "winapi.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/temp_prefix.h"
-#include "win32/prefix.h"
+#include "win32_stand_in/prefix.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "toolkit/window_impl_base.h"
 
+#include "accessible_tree/accessible_tree.h"
 #include "key_windows.h"
 #include "toolkit/accessible_tree.h"
 #include "window_host.h"

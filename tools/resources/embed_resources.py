@@ -139,7 +139,7 @@ def key_fields(key):
 
 def generate(resources, script_path):
     out = [f"// Made by tools/resources/embed_resources.py from {os.path.basename(script_path)}.",
-           '#include "win32/resources.h"', "", "namespace {", ""]
+           '#include "win32_stand_in/embedded_resources.h"', "", "namespace {", ""]
     for index, (_, _, data) in enumerate(resources):
         out.append(f"alignas(8) const char data{index}[] =\n{c_string(data)};")
     out += ["", "const win32::EmbeddedResource resources[] = {"]

@@ -1,6 +1,7 @@
 #include <cerrno>
 
 #include "win32/errors.h"
+#include "win32_stand_in/errno_errors.h"
 
 namespace {
 thread_local DWORD lastError = ERROR_SUCCESS;

@@ -2,7 +2,7 @@
 #include <unordered_map>
 
 #include "win32/errors.h"
-#include "win32/handles.h"
+#include "win32_stand_in/handle_table.h"
 
 namespace win32 {
 namespace {

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-#include "win32/prefix.h"
+#include "win32_stand_in/prefix.h"
 
 namespace win32 {
 namespace {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "win32/errors.h"
+#include "win32_stand_in/utf16.h"
 
 namespace win32 {
 namespace {

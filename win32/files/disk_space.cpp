@@ -9,6 +9,7 @@
 #include "missing_path.h"
 #include "win32/errors.h"
 #include "win32/files.h"
+#include "win32_stand_in/errno_errors.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "missing_path.h"
 #include "win32/errors.h"
 #include "win32/files.h"
+#include "win32_stand_in/errno_errors.h"
 
 using win32::HostPathOrError;
 

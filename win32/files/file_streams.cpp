@@ -15,6 +15,7 @@
 #include "win32/errors.h"
 #include "win32/file_io.h"
 #include "win32/files.h"
+#include "win32_stand_in/errno_errors.h"
 
 namespace {
 

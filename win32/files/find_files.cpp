@@ -11,7 +11,8 @@
 #include "wildcard.h"
 #include "win32/errors.h"
 #include "win32/files.h"
-#include "win32/handles.h"
+#include "win32_stand_in/errno_errors.h"
+#include "win32_stand_in/handle_table.h"
 
 namespace {
 

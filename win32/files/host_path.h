@@ -5,7 +5,7 @@
 #include <string>
 
 #include "win32/errors.h"
-#include "win32/prefix.h"
+#include "win32_stand_in/prefix.h"
 
 namespace win32 {
 

@@ -6,6 +6,7 @@
 
 #include "host_path.h"
 #include "win32/errors.h"
+#include "win32_stand_in/errno_errors.h"
 
 namespace win32 {
 namespace {

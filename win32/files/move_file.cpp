@@ -10,6 +10,7 @@
 #include "share_modes.h"
 #include "win32/errors.h"
 #include "win32/files.h"
+#include "win32_stand_in/errno_errors.h"
 
 namespace {
 

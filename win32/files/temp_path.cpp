@@ -3,7 +3,7 @@
 
 #include "win32/errors.h"
 #include "win32/files.h"
-#include "win32/prefix.h"
+#include "win32_stand_in/prefix.h"
 
 DWORD WINAPI GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer) {
   win32::PrefixTempFolder();

@@ -26,4 +26,3 @@
 #else
 #include "win32/stand_in.h"
 #endif
-#include "win32/accessible_tree.h"

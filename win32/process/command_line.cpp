@@ -1,4 +1,4 @@
-#include "win32/process.h"
+#include "win32_stand_in/command_line.h"
 
 namespace win32 {
 namespace {

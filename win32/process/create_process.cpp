@@ -13,8 +13,10 @@
 
 #include "process_object.h"
 #include "win32/errors.h"
-#include "win32/prefix.h"
 #include "win32/process.h"
+#include "win32_stand_in/command_line.h"
+#include "win32_stand_in/errno_errors.h"
+#include "win32_stand_in/prefix.h"
 
 extern char** environ;
 

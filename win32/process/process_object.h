@@ -4,8 +4,8 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-#include "win32/handles.h"
 #include "win32/types.h"
+#include "win32_stand_in/handle_table.h"
 
 namespace win32 {
 

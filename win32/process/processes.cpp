@@ -11,6 +11,7 @@ extern "C" {
 #include "process_object.h"
 #include "win32/errors.h"
 #include "win32/process.h"
+#include "win32_stand_in/errno_errors.h"
 
 namespace win32 {
 

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "win32/errors.h"
-#include "win32/handles.h"
 #include "win32/process.h"
+#include "win32_stand_in/errno_errors.h"
+#include "win32_stand_in/handle_table.h"
 
 namespace {
 

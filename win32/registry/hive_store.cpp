@@ -11,7 +11,7 @@
 #include "hive_temporaries.h"
 #include "prefix_owner.h"
 #include "win32/errors.h"
-#include "win32/prefix.h"
+#include "win32_stand_in/prefix.h"
 
 namespace win32::registry {
 namespace {

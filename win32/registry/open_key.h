@@ -6,8 +6,8 @@
 
 #include "hive.h"
 #include "hive_store.h"
-#include "win32/handles.h"
 #include "win32/registry.h"
+#include "win32_stand_in/handle_table.h"
 
 namespace win32::registry {
 

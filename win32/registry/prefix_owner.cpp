@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "win32/prefix.h"
+#include "win32_stand_in/prefix.h"
 
 namespace win32::registry {
 

@@ -12,8 +12,9 @@
 #include "key_path.h"
 #include "open_key.h"
 #include "win32/errors.h"
-#include "win32/handles.h"
 #include "win32/text.h"
+#include "win32_stand_in/handle_table.h"
+#include "win32_stand_in/utf16.h"
 
 namespace {
 

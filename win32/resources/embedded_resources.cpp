@@ -6,6 +6,7 @@
 
 #include "win32/errors.h"
 #include "win32/resources.h"
+#include "win32_stand_in/embedded_resources.h"
 
 namespace win32 {
 namespace {

@@ -1,6 +1,7 @@
 #include <mutex>
 
 #include "win32/shell.h"
+#include "win32_stand_in/shell_notifications.h"
 
 namespace {
 

@@ -14,8 +14,10 @@
 #include "win32/file_io.h"
 #include "win32/files.h"
 #include "win32/handles.h"
-#include "win32/prefix.h"
 #include "win32/text.h"
+#include "win32_stand_in/errno_errors.h"
+#include "win32_stand_in/prefix.h"
+#include "win32_stand_in/utf16.h"
 
 namespace win32 {
 namespace {

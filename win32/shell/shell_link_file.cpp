@@ -2,8 +2,9 @@
 
 #include <sys/stat.h>
 
-#include "win32/prefix.h"
 #include "win32/text.h"
+#include "win32_stand_in/prefix.h"
+#include "win32_stand_in/utf16.h"
 
 namespace win32 {
 namespace {

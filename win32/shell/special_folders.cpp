@@ -4,8 +4,9 @@
 #include <string>
 
 #include "win32/errors.h"
-#include "win32/prefix.h"
 #include "win32/shell.h"
+#include "win32_stand_in/item_lists.h"
+#include "win32_stand_in/prefix.h"
 
 namespace win32 {
 

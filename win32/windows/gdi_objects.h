@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "win32/handles.h"
 #include "win32/user32.h"
+#include "win32_stand_in/handle_table.h"
 
 // After the stand-in's headers, whose TRUE and FALSE GLib then keeps.
 #include <gtk/gtk.h>

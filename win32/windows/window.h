@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "win32/user32.h"
+#include "accessible_tree/accessible_tree.h"
 #include "win32/accessibility.h"
-#include "win32/accessible_tree.h"
+#include "win32/user32.h"
 
 // After the stand-in's headers, whose TRUE and FALSE GLib then keeps.
 #include <gtk/gtk.h>

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "accessible_tree/accessible_tree.h"
 #include "toolkit/control.h"
 #include "toolkit/window_content.h"
 #include "winapi.h"

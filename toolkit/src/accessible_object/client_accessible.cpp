@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "accessible_tree/accessible_tree.h"
 #include "oleacc_library.h"
 #include "screen_rect.h"
 #include "windows/wide_text.h"

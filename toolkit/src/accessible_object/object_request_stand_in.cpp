@@ -1,5 +1,7 @@
 #include "object_request.h"
 
+#include "accessible_tree/accessible_tree.h"
+
 namespace toolkit {
 
 // Answers only the stand-in's own object id with a buffer to fill; other requests go on.

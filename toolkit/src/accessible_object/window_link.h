@@ -3,6 +3,7 @@
 // then reads nothing, never a window that no longer exists.
 #pragma once
 
+#include "accessible_tree/accessible_tree.h"
 #include "toolkit/accessible_tree.h"
 #include "toolkit/window_content.h"
 #include "winapi.h"

@@ -56,13 +56,3 @@
 
 DWORD WINAPI GetLastError();
 void WINAPI SetLastError(DWORD dwErrCode);
-
-namespace win32 {
-
-// The Win32 error code that stands for a POSIX errno value.
-DWORD ErrorFromErrno(int errnoValue);
-
-// Sets the thread's last error from errno and returns it.
-DWORD SetLastErrorFromErrno();
-
-}  // namespace win32

@@ -35,8 +35,8 @@ struct WIN32_FIND_DATAA {
 typedef WIN32_FIND_DATAA* LPWIN32_FIND_DATAA;
 
 // The temporary directory of the prefix's user, ending in "\", made when missing and
-// kept private to that user (0700, see PrefixTempFolder). Returns the length
-// written (without the terminator), or the size needed (with it) when the buffer is too small.
+// kept private to that user (0700). Returns the length written (without the terminator),
+// or the size needed (with it) when the buffer is too small.
 DWORD WINAPI GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer);
 
 DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName);

@@ -1,31 +1,6 @@
-// Kernel handles of the stand-in: each HANDLE names a live object of some kind
-// (find handle, process, snapshot, token, ...). CloseHandle and the kind's own
-// close call release it; a stale or foreign handle is refused, never followed.
+// kernel32: closing a kernel object's handle (find handle, process, snapshot, token, ...).
 #pragma once
-
-#include <memory>
 
 #include "win32/types.h"
 
 BOOL WINAPI CloseHandle(HANDLE hObject);
-
-namespace win32 {
-
-struct KernelObject {
-  virtual ~KernelObject() = default;
-};
-
-HANDLE RegisterHandle(std::unique_ptr<KernelObject> object);
-
-// The live object behind a handle, or null (last error ERROR_INVALID_HANDLE).
-KernelObject* LookUpHandle(HANDLE handle);
-
-template <typename Kind>
-Kind* HandleAs(HANDLE handle) {
-  return dynamic_cast<Kind*>(LookUpHandle(handle));
-}
-
-// Releases the object behind the handle; false for a handle that is not live.
-bool ReleaseHandle(HANDLE handle);
-
-}  // namespace win32

@@ -3,10 +3,6 @@
 // CreateProcessA and WinExec start programs without a shell.
 #pragma once
 
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "win32/show_commands.h"
 #include "win32/types.h"
 
@@ -137,10 +133,3 @@ BOOL WINAPI CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine, LPSECU
 
 // Greater than 31 when the program was started.
 UINT WINAPI WinExec(LPCSTR lpCmdLine, UINT uCmdShow);
-
-namespace win32 {
-
-// The arguments of a command line, split as the Windows C runtime splits it.
-std::vector<std::string> SplitCommandLine(std::string_view commandLine);
-
-}  // namespace win32

@@ -1,11 +1,7 @@
 // shell32: special folders and change notification. (The folder picker lives in folder_picker.h.)
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "win32/com.h"
-#include "win32/text.h"
 #include "win32/types.h"
 
 struct SHITEMID {
@@ -34,21 +30,3 @@ typedef const ITEMIDLIST* LPCITEMIDLIST;
 HRESULT WINAPI SHGetSpecialFolderLocation(HWND hwnd, int csidl, LPITEMIDLIST* ppidl);
 BOOL WINAPI SHGetPathFromIDListA(LPCITEMIDLIST pidl, LPSTR pszPath);
 void WINAPI SHChangeNotify(LONG wEventId, UINT uFlags, LPCVOID dwItem1, LPCVOID dwItem2);
-
-namespace win32 {
-
-// A new item list (from CoTaskMemAlloc) for a folder: one item holding its Windows path with
-// the NUL, then the terminating zero length. SHGetPathFromIDListA gives the path back.
-LPITEMIDLIST ItemListForPath(const std::string& windowsPath);
-
-// What the stand-in's shell was told through SHChangeNotify, in order. Paths are
-// kept as given (SHCNF_PATHA) or resolved from the item list (SHCNF_IDLIST).
-struct ShellChangeNotification {
-  LONG event;
-  UINT flags;
-  std::string firstItem;
-  std::string secondItem;
-};
-std::vector<ShellChangeNotification> ShellChangeNotifications();
-
-}  // namespace win32

@@ -4,6 +4,8 @@
 #include "win32/types.h"
 #include "win32/errors.h"
 #include "win32/handles.h"
+#include "win32/entry_point.h"
+#include "win32/text.h"
 #include "win32/files.h"
 #include "win32/file_io.h"
 #include "win32/file_times.h"

@@ -2,9 +2,6 @@
 // wide strings hold UTF-16 code units.
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "win32/types.h"
 
 #define CP_ACP 0u
@@ -14,13 +11,3 @@
 
 int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
                                LPWSTR lpWideCharStr, int cchWideChar);
-
-namespace win32 {
-
-// UTF-16 code units for UTF-8 text; malformed sequences become U+FFFD.
-std::u16string Utf16FromUtf8(std::string_view text);
-
-// UTF-8 for UTF-16 code units; unpaired surrogates become U+FFFD.
-std::string Utf8FromUtf16(std::u16string_view text);
-
-}  // namespace win32

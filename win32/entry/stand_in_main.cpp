@@ -1,7 +1,7 @@
 // On Linux the process starts here and enters the program as Windows would.
 #include <string>
 
-#include "wizard/win_main.h"
+#include "winapi.h"
 
 int main(int argc, char** argv) {
   std::string commandLine;

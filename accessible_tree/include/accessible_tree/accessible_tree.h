@@ -3,11 +3,14 @@
 // object id below and wParam pointing to an AccessibleTree, which the window fills
 // and answers nonzero. The elements are listed in reading order. Elements that a
 // window draws itself live only here; one shown by a native child window names it.
-// Neutral on purpose: included after the platform's own headers on every platform.
+// The toolkit's contract with the stand-in's windows part, the same on every platform:
+// neither Windows nor GTK declares it.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "winapi.h"
 
 // A custom object id: positive ids are the application's own.
 inline constexpr LONG kAccessibleTreeObjectId = 1;
