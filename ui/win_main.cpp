@@ -1,5 +1,5 @@
-#include "wizard/win_main.h"
-
+// The installer's graphical entry point, declared by Windows (on Linux by the stand-in,
+// whose main calls it).
 #include <cstdio>
 #include <string>
 
@@ -9,6 +9,7 @@
 #include "wizard/main_frame.h"
 #include "wizard/system_steps.h"
 #include "wizard/window_style.h"
+#include "winapi.h"
 
 using engine::Install;
 
