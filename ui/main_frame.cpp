@@ -190,7 +190,7 @@ void MainFrame::ShowInstallStatus(InstallStatus status) {
     runEnded_ = true;
     SetControlText("progress_tip", *display.failureText);
   }
-  if (display.opensDownloadGuide) system_integration::OpenInDefaultBrowser(endpoints::kDownloadGuideUrl.c_str());
+  if (display.opensDownloadGuide) system_integration::OpenInDefaultBrowser(endpoints::DownloadGuideUrl().c_str());
   if (display.finishes) {
     runEnded_ = true;
     Finish();

@@ -22,7 +22,7 @@ class FailureTest : public WizardTest {
     EXPECT_TRUE(WaitUntilShown("failed", kProgressPage, {"progress_tip"}, {{"progress_tip", "download error"}}, {}, 40s));
     EXPECT_TRUE(WaitUntil([&] { return !BrowserStarts().empty(); }, 10s));
     std::this_thread::sleep_for(1s);  // room for a second start that must not come
-    EXPECT_EQ(BrowserStarts(), std::vector<std::string>{endpoints::kDownloadGuideUrl});
+    EXPECT_EQ(BrowserStarts(), std::vector<std::string>{endpoints::DownloadGuideUrl()});
   }
 
   // The value the progress bar shows: its filled part along its middle row.
