@@ -11,7 +11,7 @@ namespace bench {
 
 inline std::string VersionAnswerNamingPrimaryMirror() {
   return "{\"version\":{\"mode\":\"answer\",\"body\":\"{\\\"code\\\":0,\\\"durl\\\":\\\"" +
-         endpoints::kPrimaryMirrorUrl + "\\\"}\"}}";
+         endpoints::PrimaryMirrorUrl() + "\\\"}\"}}";
 }
 
 }  // namespace bench

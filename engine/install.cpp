@@ -105,7 +105,7 @@ std::string Install::SettleDownloadUrl() {
     if (QueryDownloadUrl(downloadUrl) == 0) return downloadUrl;
     if (!RunCancelled()) fixed_wait::Wait(fixed_wait::Reason::VersionRetry, 1000);
   }
-  return endpoints::kPrimaryMirrorUrl;
+  return endpoints::PrimaryMirrorUrl();
 }
 
 // Without a temporary folder the archive goes into the product directory, inside the
@@ -127,7 +127,7 @@ void Install::ChooseArchivePath(const std::string& productDirectory) {
 bool Install::DownloadAcceptedArchive(const std::string& downloadUrl, const std::string& productDirectory,
                                       AcceptedArchive& accepted, std::string& errorText) {
   std::string transportText = "download error";
-  for (const std::string& url : {downloadUrl, endpoints::kSecondMirrorUrl, endpoints::kThirdMirrorUrl}) {
+  for (const std::string& url : {downloadUrl, endpoints::SecondMirrorUrl(), endpoints::ThirdMirrorUrl()}) {
     DeleteFileA(archivePath_.c_str());
     if (DownloadToFile(url.c_str(), archivePath_.c_str(), transportText) != 0) {
       errorText = transportText;

@@ -40,7 +40,7 @@ HttpRequest Request(const std::string& url) {
 
 // Sent even when the run was cancelled, so that the maker learns how it ended.
 HttpRequest InstallEndRequest() {
-  HttpRequest request = Request(endpoints::kInstallEndUrl);
+  HttpRequest request = Request(endpoints::InstallEndUrl());
   request.goesOutWhenCancelled = true;
   if (RunCancelled()) request.timeout = kCancelledRunReportTimeoutSeconds;
   return request;
@@ -52,7 +52,7 @@ bool AnsweredSuccess(const std::string& response) { return ExtractBetween(respon
 
 int QueryDownloadUrl(std::string& downloadUrl) {
   const std::string body = std::string("soft=") + product::kProductIdInRequests + "&en=en&myver=0.0.0&sysver=win";
-  const std::string response = PostForm(Request(endpoints::kVersionServiceUrl), LimitFormBody(body, 255));
+  const std::string response = PostForm(Request(endpoints::VersionServiceUrl()), LimitFormBody(body, 255));
   if (!AnsweredSuccess(response)) return 1;
   downloadUrl = ExtractBetween(response, kUrlBegin, kUrlEnd);
   return 0;
@@ -61,7 +61,7 @@ int QueryDownloadUrl(std::string& downloadUrl) {
 int ReportInstallStart(const std::string& system) {
   const std::string body =
       std::string("soft=") + product::kProductIdInRequests + "&system=" + FormValue(system) + "&lang=en";
-  return AnsweredSuccess(PostForm(Request(endpoints::kInstallStartUrl), LimitFormBody(body, 255))) ? 0 : 1;
+  return AnsweredSuccess(PostForm(Request(endpoints::InstallStartUrl()), LimitFormBody(body, 255))) ? 0 : 1;
 }
 
 int ReportInstallEnd(int resultFlag, const char* errorText, int elapsedSeconds, const std::string& system) {

@@ -174,7 +174,7 @@ void MainFrame::ShowProgress(int value) {
 void MainFrame::ShowStatus(const StatusDisplay& display) {
   if (display.progressValue) ShowProgress(*display.progressValue);
   if (display.failureText) controls_.progressTip->SetText(*display.failureText);
-  if (display.opensDownloadGuide) system_integration::OpenInDefaultBrowser(endpoints::kDownloadGuideUrl.c_str());
+  if (display.opensDownloadGuide) system_integration::OpenInDefaultBrowser(endpoints::DownloadGuideUrl().c_str());
   if (display.finishes) Finish();
 }
 

@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the local services did not start\n");
     return 1;
   }
-  const std::string url = endpoints::kPrimaryMirrorUrl;
+  const std::string url = endpoints::PrimaryMirrorUrl();
   const std::string windowsTarget = "C:\\users\\Public\\bench.bin";
   const std::string curlTarget = prefix.Host("C:\\users\\Public\\curl.bin");
   const std::string served = services.filesDirectory() + "/ovelstra.zip";

@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "an install run failed\n");
         return 1;
       }
-      const Stages tool = ToolStages(work.path(), endpoints::kPrimaryMirrorUrl);
+      const Stages tool = ToolStages(work.path(), endpoints::PrimaryMirrorUrl());
       if (tool.Failed()) {
         std::fprintf(stderr, "a tool failed\n");
         return 1;

@@ -60,11 +60,11 @@ double ToolChainSeconds(const std::string& work) {
   const std::string archive = work + "/tools.zip", tree = work + "/tools-tree";
   std::filesystem::remove_all(tree);
   const std::string command =
-      bench::PostCommand(endpoints::kVersionServiceUrl, "system=win") + " && " +
-      bench::PostCommand(endpoints::kInstallStartUrl, "system=win") + " && " +
-      bench::FetchCheckClearCommand(endpoints::kPrimaryMirrorUrl, archive, tree) + " && " +
+      bench::PostCommand(endpoints::VersionServiceUrl(), "system=win") + " && " +
+      bench::PostCommand(endpoints::InstallStartUrl(), "system=win") + " && " +
+      bench::FetchCheckClearCommand(endpoints::PrimaryMirrorUrl(), archive, tree) + " && " +
       bench::ExtractCommand(archive, tree) + " && " +
-      bench::PostCommand(endpoints::kInstallEndUrl, "result=0&error=success&system=win");
+      bench::PostCommand(endpoints::InstallEndUrl(), "result=0&error=success&system=win");
   return bench::CommandSeconds(command);
 }
 

@@ -10,6 +10,6 @@ std::string chosenDirectory;
 const std::string productName = "Ovelstra";
 const std::string productVersion = "9.2.190";
 const std::string makerName = "Harnwick Technology Co., Ltd";
-const std::string makerWebAddress = std::string("https://") + endpoints::kWebHost;
+const std::string makerWebAddress = std::string("https://") + endpoints::WebHost();
 
 }  // namespace product

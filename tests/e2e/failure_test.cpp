@@ -26,7 +26,7 @@ class FailureTest : public WizardTest {
     // which must not come.
     EXPECT_TRUE(WaitUntil([&] { return EndReport().find("&status=") != std::string::npos; }, 10s));
     std::this_thread::sleep_for(500ms);
-    EXPECT_EQ(BrowserStarts(), std::vector<std::string>{endpoints::kDownloadGuideUrl});
+    EXPECT_EQ(BrowserStarts(), std::vector<std::string>{endpoints::DownloadGuideUrl()});
   }
 
   // The value the progress bar shows: its filled part along its middle row.

@@ -96,7 +96,8 @@ TEST_F(InstallTest, InstallsShowsEveryPageStartsTheProductAndTheUninstallerTakes
                 {"UninstallString", "\"C:\\Program Files (x86)\\Ovelstra\\unins000.exe\""},
                 {"DisplayIcon", "C:\\Program Files (x86)\\Ovelstra\\Ovelstra.exe"},
                 {"Publisher", "Harnwick Technology Co., Ltd"},
-                {"HelpLink", product::makerWebAddress},
+                // The installer's web host is the one of this test's services.
+                {"HelpLink", "https://" + endpoints::WebHost()},
                 {"DisplayVersion", "9.2.190"},
                 {"InstallLocation", kProductDirectory}}));
 

@@ -40,7 +40,7 @@ std::string LastLines(const std::string& path, std::size_t count) {
 
 }  // namespace
 
-std::string PrimaryMirrorAnswer() { return "{\"code\":0,\"durl\":\"" + endpoints::kPrimaryMirrorUrl + "\"}"; }
+std::string PrimaryMirrorAnswer() { return "{\"code\":0,\"durl\":\"" + endpoints::PrimaryMirrorUrl() + "\"}"; }
 
 std::string ServicesBehaviour(const std::vector<std::pair<std::string, std::string>>& endpoints) {
   std::string json = "{";

@@ -52,7 +52,7 @@ TEST_F(DownloadBehaviourTest, ACancelEndsTheDownloadAndRemovesThePartialFile) {
   services_->SetBehaviour("{\"mirror1\":{\"mode\":\"trickle\",\"burst\":1000,\"byte_delay\":5}}");
   const CancelFromAnotherThread user([&] { return std::filesystem::exists(target_.host()); });
   std::string errorText = "download error";
-  EXPECT_EQ(DownloadToFile(endpoints::kPrimaryMirrorUrl.c_str(), target_.path().c_str(), errorText), -1);
+  EXPECT_EQ(DownloadToFile(endpoints::PrimaryMirrorUrl().c_str(), target_.path().c_str(), errorText), -1);
   EXPECT_EQ(errorText, engine::kCancelledByUserText);
   EXPECT_FALSE(std::filesystem::exists(target_.host()));
   EXPECT_EQ(waits_.Count(fixed_wait::Reason::AfterDownload), 0u);
@@ -61,7 +61,7 @@ TEST_F(DownloadBehaviourTest, ACancelEndsTheDownloadAndRemovesThePartialFile) {
 TEST_F(DownloadBehaviourTest, AConnectionResetMidBodyFails) {
   services_->SetBehaviour("{\"mirror1\":{\"mode\":\"reset\"}}");
   std::string errorText = "download error";
-  EXPECT_EQ(DownloadToFile(endpoints::kPrimaryMirrorUrl.c_str(), target_.path().c_str(), errorText), -1);
+  EXPECT_EQ(DownloadToFile(endpoints::PrimaryMirrorUrl().c_str(), target_.path().c_str(), errorText), -1);
   EXPECT_NE(errorText, "download error");
   EXPECT_FALSE(errorText.empty());
   EXPECT_FALSE(std::filesystem::exists(target_.host())) << "the half written file is removed";
@@ -69,7 +69,7 @@ TEST_F(DownloadBehaviourTest, AConnectionResetMidBodyFails) {
 
 TEST_F(DownloadBehaviourTest, AFileThatCannotBeCreatedFails) {
   std::string errorText;
-  EXPECT_EQ(DownloadToFile(endpoints::kPrimaryMirrorUrl.c_str(), "C:\\missing\\folder\\ovelstra.zip", errorText), -1);
+  EXPECT_EQ(DownloadToFile(endpoints::PrimaryMirrorUrl().c_str(), "C:\\missing\\folder\\ovelstra.zip", errorText), -1);
   EXPECT_EQ(errorText, "Failed writing received data to disk/application");
 }
 
@@ -83,14 +83,14 @@ TEST_F(DownloadBehaviourTest, StopsBeforeTheVolumeFallsBelowTheReserve) {
   const SmallInstallLimits limits(*freeBytes - kRoom, 64u << 20);
   services_->SetBehaviour("{\"mirror1\":{\"mode\":\"endless\"}}");
   std::string errorText = "download error";
-  EXPECT_EQ(DownloadToFile(endpoints::kPrimaryMirrorUrl.c_str(), target_.path().c_str(), errorText), -1);
+  EXPECT_EQ(DownloadToFile(endpoints::PrimaryMirrorUrl().c_str(), target_.path().c_str(), errorText), -1);
   EXPECT_EQ(errorText, "not enough disk space");
   EXPECT_FALSE(std::filesystem::exists(target_.host()));
 }
 
 TEST_F(DownloadBehaviourTest, ReportsProgressOnlyWhenTheSizeIsAnnounced) {
   std::string errorText;
-  ASSERT_EQ(DownloadToFile(endpoints::kPrimaryMirrorUrl.c_str(), target_.path().c_str(), errorText), 0);
+  ASSERT_EQ(DownloadToFile(endpoints::PrimaryMirrorUrl().c_str(), target_.path().c_str(), errorText), 0);
   ASSERT_FALSE(progress_.empty());
   EXPECT_TRUE(std::is_sorted(progress_.begin(), progress_.end()));
   EXPECT_GE(progress_.front(), 5);
@@ -98,7 +98,7 @@ TEST_F(DownloadBehaviourTest, ReportsProgressOnlyWhenTheSizeIsAnnounced) {
 
   progress_.clear();
   services_->SetBehaviour("{\"mirror1\":{\"mode\":\"chunked\"}}");
-  ASSERT_EQ(DownloadToFile(endpoints::kPrimaryMirrorUrl.c_str(), target_.path().c_str(), errorText), 0);
+  ASSERT_EQ(DownloadToFile(endpoints::PrimaryMirrorUrl().c_str(), target_.path().c_str(), errorText), 0);
   EXPECT_TRUE(progress_.empty());
 }
 

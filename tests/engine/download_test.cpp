@@ -150,12 +150,12 @@ TEST_F(DownloadTest, StopsBeforeTheVolumeFallsBelowTheReserve) {
   const std::string host = volume.path() + "/ovelstra.zip";
   std::string errorText = "download error";
 
-  ASSERT_EQ(DownloadToFile(endpoints::kPrimaryMirrorUrl.c_str(), target.c_str(), errorText), 0) << errorText;
+  ASSERT_EQ(DownloadToFile(endpoints::PrimaryMirrorUrl().c_str(), target.c_str(), errorText), 0) << errorText;
   EXPECT_TRUE(ReadFileBytes(host) == archive_) << "3 MiB fit above the reserve";
 
   std::filesystem::remove(host);
   services_->SetBehaviour("{\"mirror1\":{\"mode\":\"endless\"}}");
-  EXPECT_EQ(DownloadToFile(endpoints::kPrimaryMirrorUrl.c_str(), target.c_str(), errorText), -1);
+  EXPECT_EQ(DownloadToFile(endpoints::PrimaryMirrorUrl().c_str(), target.c_str(), errorText), -1);
   EXPECT_EQ(errorText, "not enough disk space");
   EXPECT_FALSE(std::filesystem::exists(host));
 }

@@ -35,7 +35,7 @@ std::string VersionAnswer(const std::string& body) {
 }
 
 std::string PrimaryMirrorAnswer() {
-  return VersionAnswer("{\"code\":0,\"durl\":\"" + endpoints::kPrimaryMirrorUrl + "\"}");
+  return VersionAnswer("{\"code\":0,\"durl\":\"" + endpoints::PrimaryMirrorUrl() + "\"}");
 }
 
 std::string Refusing(const char* endpoint) { return std::string(",\"") + endpoint + "\":{\"mode\":\"refused\"}"; }

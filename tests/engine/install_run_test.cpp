@@ -37,7 +37,7 @@ TEST(InstallRunWithoutTemporaryDirectory, TheArchiveWaitsInTheProductDirectory) 
   const std::string product = prefix.Host(kProductDirectory);
   std::filesystem::create_directories(product + "/sub");
   for (const char* file : {"set.ini", "old.txt", "sub/old.dll"}) std::ofstream(product + "/" + file) << "x";
-  const std::string version = "{\"code\":0,\"durl\":\"" + endpoints::kPrimaryMirrorUrl + "\"}";
+  const std::string version = "{\"code\":0,\"durl\":\"" + endpoints::PrimaryMirrorUrl() + "\"}";
   LocalServices services("{\"version\":{\"mode\":\"answer\",\"body\":" + JsonString(version) + "}}");
   ASSERT_TRUE(services.ready());
   ASSERT_TRUE(testing_support::ServeArchive(testing_support::OlderDemoArchive(), services.filesDirectory()));

@@ -42,7 +42,7 @@ TEST_F(RequestTest, CollectsAResponseOfExactlyTheCapacity) {
   const std::string body = std::string(100000, 'a') + std::string(2400, 'b');
   AnswerInParts({body.substr(0, 100000), body.substr(100000)});
   ResponseBuffer response;
-  EXPECT_EQ(Post(endpoints::kVersionServiceUrl, response), TransferResult::kOk);
+  EXPECT_EQ(Post(endpoints::VersionServiceUrl(), response), TransferResult::kOk);
   EXPECT_EQ(response.size, 102400);
   EXPECT_TRUE(Collected(response) == body);
 }
@@ -51,7 +51,7 @@ TEST_F(RequestTest, KeepsOnlyAPrefixOnceAChunkDidNotFit) {
   const std::string body = std::string(100000, 'a') + std::string(5000, 'b') + "{\"code\":0,\"durl\":\"http://elsewhere\"}";
   AnswerInParts({body.substr(0, 100000), body.substr(100000, 5000), body.substr(105000)});
   ResponseBuffer response;
-  EXPECT_EQ(Post(endpoints::kVersionServiceUrl, response), TransferResult::kOk);
+  EXPECT_EQ(Post(endpoints::VersionServiceUrl(), response), TransferResult::kOk);
   EXPECT_GE(response.size, 100000);
   EXPECT_LE(response.size, 102400);
   EXPECT_TRUE(Collected(response) == body.substr(0, static_cast<std::size_t>(response.size)));
@@ -67,7 +67,7 @@ TEST_F(RequestTest, SendsTheBodyOnlyForPostAndAddsNonEmptyHeaders) {
     ResponseBuffer response;
     HttpRequest request;
     request.method = c.method;
-    request.url = endpoints::kVersionServiceUrl;
+    request.url = endpoints::VersionServiceUrl();
     request.response = &response;
     request.extraHeaders = {"", "X-Probe: 1"};
     request.body = "a=1&b=2";
@@ -83,18 +83,18 @@ TEST_F(RequestTest, SendsTheBodyOnlyForPostAndAddsNonEmptyHeaders) {
 TEST_F(RequestTest, EndsOnTimeOutAnEmptyReplyAndARedirectLoop) {
   services_->SetBehaviour("{\"version\":{\"mode\":\"silent\"}}");
   ResponseBuffer silent;
-  EXPECT_EQ(Post(endpoints::kVersionServiceUrl, silent, 1), TransferResult::kTimedOut);
+  EXPECT_EQ(Post(endpoints::VersionServiceUrl(), silent, 1), TransferResult::kTimedOut);
   EXPECT_EQ(silent.size, 0);
 
   services_->SetBehaviour("{\"version\":{\"mode\":\"hang_up\"}}");
   ResponseBuffer nothing;
-  EXPECT_EQ(Post(endpoints::kVersionServiceUrl, nothing), TransferResult::kGotNothing);
+  EXPECT_EQ(Post(endpoints::VersionServiceUrl(), nothing), TransferResult::kGotNothing);
   EXPECT_EQ(nothing.size, 0);
 
   services_->SetBehaviour("{\"version\":{\"mode\":\"redirect_loop\"}}");
   const std::size_t before = services_->RequestsTo("version").size();
   ResponseBuffer looping;
-  EXPECT_EQ(Post(endpoints::kVersionServiceUrl, looping), TransferResult::kTooManyRedirects);
+  EXPECT_EQ(Post(endpoints::VersionServiceUrl(), looping), TransferResult::kTooManyRedirects);
   EXPECT_EQ(services_->RequestsTo("version").size() - before, 11u);
 }
 
@@ -106,7 +106,7 @@ TEST_F(RequestTest, AStalledRequestEndsWithoutATimeOutOfItsOwn) {
     ResponseBuffer response;
     HttpRequest request;
     request.method = "GET";
-    request.url = endpoints::kPrimaryMirrorUrl;
+    request.url = endpoints::PrimaryMirrorUrl();
     request.response = &response;
     EXPECT_EQ(PerformRequest(request), TransferResult::kTimedOut) << mode;
     EXPECT_EQ(response.size, 0) << mode;
@@ -117,7 +117,7 @@ TEST_F(RequestTest, VerifiesTheReportServiceWithTheBuildsTrustAnchor) {
   ResponseBuffer response;
   HttpRequest request;
   request.method = "GET";
-  request.url = endpoints::kDownloadGuideUrl;
+  request.url = endpoints::DownloadGuideUrl();
   request.response = &response;
   EXPECT_EQ(PerformRequest(request), TransferResult::kOk);
   EXPECT_NE(Collected(response).find("download guide"), std::string::npos);
@@ -134,10 +134,10 @@ TEST_F(RequestTest, AnHttpsRequestIsNeverRedirectedToHttp) {
                             ",\"location\":" + JsonString(c.location) + "}}");
     const std::size_t versionRequests = services_->RequestsTo("version").size();
     ResponseBuffer response;
-    EXPECT_EQ(Post(endpoints::kInstallEndUrl, response), c.followed ? TransferResult::kOk : TransferResult::kUnsupportedProtocol) << c.name;
+    EXPECT_EQ(Post(endpoints::InstallEndUrl(), response), c.followed ? TransferResult::kOk : TransferResult::kUnsupportedProtocol) << c.name;
     EXPECT_EQ(Collected(response).find("download guide") != std::string::npos, c.followed) << c.name;
     std::string errorText = "download error";
-    EXPECT_EQ(engine::DownloadToFile(endpoints::kInstallEndUrl.c_str(), page.path().c_str(), errorText),
+    EXPECT_EQ(engine::DownloadToFile(endpoints::InstallEndUrl().c_str(), page.path().c_str(), errorText),
               c.followed ? 0 : -1)
         << c.name;
     EXPECT_EQ(errorText, c.downloadErrorText) << c.name;
@@ -152,7 +152,7 @@ TEST_F(RequestTest, ACancelEndsARequestButNotTheInstallEndReport) {
   const std::size_t before = services_->RequestsTo("version").size();
   const CancelFromAnotherThread user([&] { return services_->RequestsTo("version").size() > before; });
   ResponseBuffer response;
-  EXPECT_EQ(Post(endpoints::kVersionServiceUrl, response), TransferResult::kAborted);
+  EXPECT_EQ(Post(endpoints::VersionServiceUrl(), response), TransferResult::kAborted);
   ASSERT_TRUE(engine::RunCancelled());
 
   std::string url = "unchanged";

@@ -47,7 +47,7 @@ class SignatureFetchTest : public SharedServicesTest {
 };
 
 TEST_F(SignatureFetchTest, FindsTheSignatureNextToTheArchiveAndGivesTheVersionItNames) {
-  const std::string mirror = std::string("http://") + endpoints::kMirror1Host;
+  const std::string mirror = std::string("http://") + endpoints::Mirror1Host();
   const struct {
     std::string archiveUrl;
     std::string signaturePath;
@@ -73,7 +73,7 @@ TEST_F(SignatureFetchTest, BytesLeftOnAConnectionAreNeverTakenForTheSignature) {
       "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(forged.size()) + "\r\n\r\n" + forged;
   services_->SetBehaviour("{\"mirror1\":{\"mode\":\"redirect_leaving_excess\",\"location\":\"/moved/\",\"excess\":" +
                           JsonString(excess) + "}}");
-  EXPECT_EQ(Problem(endpoints::kPrimaryMirrorUrl), "");
+  EXPECT_EQ(Problem(endpoints::PrimaryMirrorUrl()), "");
   EXPECT_EQ(version_, signedVersion_);
   EXPECT_EQ(services_->RequestsTo("mirror1").back().path, "/moved/ovelstra.zip.minisig");
 }
@@ -81,10 +81,10 @@ TEST_F(SignatureFetchTest, BytesLeftOnAConnectionAreNeverTakenForTheSignature) {
 // The signature of an archive asked for over TLS is not fetched in clear.
 TEST_F(SignatureFetchTest, AnHttpsArchiveUrlIsNotRedirectedToHttp) {
   services_->SetBehaviour("{\"report\":{\"mode\":\"redirect\",\"location\":" +
-                          JsonString(std::string("http://") + endpoints::kMirror1Host + "/products/ovelstra.zip.minisig") +
+                          JsonString(std::string("http://") + endpoints::Mirror1Host() + "/products/ovelstra.zip.minisig") +
                           "}}");
   const std::size_t mirrorRequests = services_->RequestsTo("mirror1").size();
-  EXPECT_EQ(Problem(std::string("https://") + endpoints::kReportHost + "/products/ovelstra.zip"), "signature missing");
+  EXPECT_EQ(Problem(std::string("https://") + endpoints::ReportHost() + "/products/ovelstra.zip"), "signature missing");
   EXPECT_EQ(services_->RequestsTo("mirror1").size(), mirrorRequests);
 }
 
@@ -92,7 +92,7 @@ TEST_F(SignatureFetchTest, ACancelDuringTheFetchEndsIt) {
   services_->SetBehaviour("{\"mirror1\":{\"mode\":\"silent\"}}");
   const std::size_t before = services_->RequestsTo("mirror1").size();
   const CancelFromAnotherThread user([&] { return services_->RequestsTo("mirror1").size() > before; });
-  EXPECT_EQ(Problem(endpoints::kPrimaryMirrorUrl), "cancelled by user");
+  EXPECT_EQ(Problem(endpoints::PrimaryMirrorUrl()), "cancelled by user");
   EXPECT_EQ(version_, kUntouched);
 }
 

@@ -14,7 +14,7 @@
 using testing_support::JsonString;
 
 std::vector<DownloadCase> DownloadCases(std::size_t archiveSize) {
-  const std::string mirror = endpoints::kPrimaryMirrorUrl;
+  const std::string mirror = endpoints::PrimaryMirrorUrl();
   const std::string atLimit = std::to_string(SmallInstallLimits::kMaxArchiveBytes);
   const std::string pastLimit = std::to_string(SmallInstallLimits::kMaxArchiveBytes + 1);
   const std::string tooLong = std::to_string(archiveSize + 1000);
@@ -23,7 +23,7 @@ std::vector<DownloadCase> DownloadCases(std::size_t archiveSize) {
   return {
       {"file", "{\"mode\":\"file\"}", mirror, 0, "download error", Saved::kArchive, 1},
       {"no size announced", "{\"mode\":\"chunked\"}", mirror, 0, "download error", Saved::kArchive, 1},
-      {"redirect", "{\"mode\":\"redirect\",\"location\":" + JsonString(endpoints::kSecondMirrorUrl) + "}", mirror, 0,
+      {"redirect", "{\"mode\":\"redirect\",\"location\":" + JsonString(endpoints::SecondMirrorUrl()) + "}", mirror, 0,
        "download error", Saved::kArchive, 1},
       {"404 page", "{\"mode\":\"not_found\"}", mirror, -1, "HTTP error 404", Saved::kNothing, 1},
       {"500 answer", "{\"mode\":\"answer\",\"status\":500,\"body\":\"busy\"}", mirror, -1, "HTTP error 500",
@@ -64,11 +64,11 @@ std::vector<DownloadCase> DownloadCases(std::size_t archiveSize) {
 }
 
 std::vector<HttpsRedirectCase> HttpsRedirectCases() {
-  const std::string plain = std::string("http://") + endpoints::kVersionHost + "/install_end";
+  const std::string plain = std::string("http://") + endpoints::VersionHost() + "/install_end";
   return {
       {"307 to http", 307, plain, false, "Unsupported protocol"},
       // A 302 turns the POST into a GET, which the guide page answers.
-      {"302 to https", 302, endpoints::kDownloadGuideUrl, true, "download error"},
+      {"302 to https", 302, endpoints::DownloadGuideUrl(), true, "download error"},
   };
 }
 

@@ -1,7 +1,9 @@
 // The local maker services (tools/local_services) for a test: started with a behaviour,
 // serving a folder of files, recording every request. On Linux each object starts its own
-// services as a child process; a Windows test cannot, so there the object takes over the
-// ones that the test tree's fixture started on the host, through their run folder.
+// services as a child process on free ports, and while it lives points the endpoints at
+// them, in the test and in the programs it starts; a Windows test cannot, so there the
+// object takes over the ones that the test tree's fixture started on the host, on the
+// compiled-in ports, through their run folder.
 #pragma once
 
 #include <memory>

@@ -357,7 +357,7 @@ class FailingInstall : public Wizard {
   static std::string RefusingMirrors() {
     const std::string refused = "{\"mode\":\"refused\"}";
     return "{\"version\":{\"mode\":\"answer\",\"body\":" +
-           testing_support::JsonString("{\"code\":0,\"durl\":\"" + endpoints::kPrimaryMirrorUrl + "\"}") +
+           testing_support::JsonString("{\"code\":0,\"durl\":\"" + endpoints::PrimaryMirrorUrl() + "\"}") +
            "},\"mirror1\":" + refused + ",\"mirror2\":" + refused + ",\"mirror3\":" + refused + "}";
   }
 
@@ -403,7 +403,7 @@ TEST_F(FailingInstall, SystemCloseAsksDuringTheRunAndClosesOnceTheFailureIsShown
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(window_); }, 30s));
   EXPECT_FALSE(IsWindowVisible(Confirmation())) << "asked again after the run had ended";
   EXPECT_TRUE(PumpUntil([&] { return !BrowserStarts().empty(); }));
-  EXPECT_EQ(BrowserStarts(), endpoints::kDownloadGuideUrl + "\n");
+  EXPECT_EQ(BrowserStarts(), endpoints::DownloadGuideUrl() + "\n");
   EXPECT_EQ(services_.RequestsTo("report").size(), 2u) << "the run had ended before the window closed";
 }
 

@@ -76,7 +76,7 @@ std::string StartNote(const std::string& temp) {
 }
 
 std::string VersionAnswer() {
-  return R"({"version": {"mode": "answer", "body": "{\"code\":0,\"durl\":\")" + endpoints::kPrimaryMirrorUrl +
+  return R"({"version": {"mode": "answer", "body": "{\"code\":0,\"durl\":\")" + endpoints::PrimaryMirrorUrl() +
          R"(\"}"}})";
 }
 

@@ -26,7 +26,7 @@ constexpr char kGuidePath[] = "/ovelstra-download-guide-en-win.html";
 TEST(LocalServicesOverHttps, RootStoreTrustsTheLocalAndTheForeignCa) {
   LocalServices services;
   ASSERT_TRUE(services.ready());
-  for (const char* host : {endpoints::kReportHost, OVELSTRA_FOREIGN_HOST}) {
+  for (const std::string& host : {endpoints::ReportHost(), std::string(OVELSTRA_FOREIGN_HOST)}) {
     const Answer answer = Request("GET", host, true, kGuidePath);
     EXPECT_EQ(answer.error, 0u) << host;
     EXPECT_EQ(answer.status, 200u) << host;
@@ -38,12 +38,12 @@ TEST(LocalServicesOverHttps, RootStoreTrustsTheLocalAndTheForeignCa) {
 
 TEST(LocalServices, BehaviourFromTheTestTakesEffectOnTheNextRequest) {
   LocalServices services(R"({"version": {"mode": "answer", "body": "{\"code\":0}"}})");
-  const Answer first = Request("POST", endpoints::kVersionHost, false, "/v", "a=1&b=%20");
+  const Answer first = Request("POST", endpoints::VersionHost(), false, "/v", "a=1&b=%20");
   EXPECT_EQ(first.status, 200u);
   EXPECT_EQ(first.body, "{\"code\":0}");
 
   services.SetBehaviour(R"({"version": {"mode": "answer", "status": 503, "body": "busy"}})");
-  const Answer second = Request("POST", endpoints::kVersionHost, false, "/v", "c=3");
+  const Answer second = Request("POST", endpoints::VersionHost(), false, "/v", "c=3");
   EXPECT_EQ(second.status, 503u);
   EXPECT_EQ(second.body, "busy");
 
@@ -60,32 +60,32 @@ TEST(LocalServices, ARefusedEndpointRefusesConnectionsUntilItsModeChanges) {
   {
     LocalServices services(R"({"mirror1": {"mode": "refused"}})");
     ASSERT_TRUE(services.ready());
-    EXPECT_EQ(Request("GET", endpoints::kMirror1Host, false, "/ovelstra.zip").error,
+    EXPECT_EQ(Request("GET", endpoints::Mirror1Host(), false, "/ovelstra.zip").error,
               static_cast<DWORD>(ERROR_WINHTTP_CANNOT_CONNECT));
-    EXPECT_EQ(Request("GET", endpoints::kMirror2Host, false, "/ovelstra.zip").status, 404u);
+    EXPECT_EQ(Request("GET", endpoints::Mirror2Host(), false, "/ovelstra.zip").status, 404u);
 
     services.SetBehaviour("{}");
-    EXPECT_EQ(Request("GET", endpoints::kMirror1Host, false, "/ovelstra.zip").status, 404u);
+    EXPECT_EQ(Request("GET", endpoints::Mirror1Host(), false, "/ovelstra.zip").status, 404u);
     services.SetBehaviour(R"({"mirror1": {"mode": "refused"}})");
-    EXPECT_EQ(Request("GET", endpoints::kMirror1Host, false, "/ovelstra.zip").error,
+    EXPECT_EQ(Request("GET", endpoints::Mirror1Host(), false, "/ovelstra.zip").error,
               static_cast<DWORD>(ERROR_WINHTTP_CANNOT_CONNECT));
     EXPECT_EQ(services.RequestsTo("mirror1").size(), 1u);
   }
   LocalServices next;
-  EXPECT_EQ(Request("GET", endpoints::kMirror1Host, false, "/ovelstra.zip").status, 404u);
+  EXPECT_EQ(Request("GET", endpoints::Mirror1Host(), false, "/ovelstra.zip").status, 404u);
 }
 
 TEST(LocalServices, EveryMirrorServesTheFilesTheTestPutsThere) {
   LocalServices services;
   const std::string archive("PK\x03\x04 binary \x00\xff bytes", 22);
   std::ofstream(services.filesDirectory() + "/ovelstra.zip", std::ios::binary) << archive;
-  const std::string mirror3 = std::string(endpoints::kMirror3Address) + ":8000";
-  for (const std::string& host : {std::string(endpoints::kMirror1Host), std::string(endpoints::kMirror2Host), mirror3}) {
+  const std::string mirror3 = endpoints::Mirror3Host();
+  for (const std::string& host : {endpoints::Mirror1Host(), endpoints::Mirror2Host(), mirror3}) {
     const Answer answer = Request("GET", host, false, "/files/ovelstra.zip");
     EXPECT_EQ(answer.status, 200u) << host;
     EXPECT_EQ(answer.body, archive) << host;
   }
-  EXPECT_EQ(Request("GET", endpoints::kMirror1Host, false, "/files/missing.zip").status, 404u);
+  EXPECT_EQ(Request("GET", endpoints::Mirror1Host(), false, "/files/missing.zip").status, 404u);
 }
 
 // The Windows tests cannot sign: the build signed the demo product, built for Windows, and
@@ -96,10 +96,10 @@ TEST(LocalServices, MirrorServesTheArchivesTheBuildSigned) {
     const std::string signature = fixtures::ReadHostFile(archive + ".minisig");
     ASSERT_NE(signature.find("trusted comment: product=ovelstra version="), std::string::npos) << archive;
     ASSERT_TRUE(testing_support::ServeArchive(archive, services.filesDirectory())) << archive;
-    const Answer zip = Request("GET", endpoints::kMirror1Host, false, "/ovelstra.zip");
+    const Answer zip = Request("GET", endpoints::Mirror1Host(), false, "/ovelstra.zip");
     EXPECT_EQ(zip.body, fixtures::ReadHostFile(archive)) << archive;
     EXPECT_EQ(zip.body.substr(0, 4), "PK\x03\x04") << archive;
-    EXPECT_EQ(Request("GET", endpoints::kMirror1Host, false, "/ovelstra.zip.minisig").body, signature) << archive;
+    EXPECT_EQ(Request("GET", endpoints::Mirror1Host(), false, "/ovelstra.zip.minisig").body, signature) << archive;
   }
 }
 
@@ -107,12 +107,12 @@ TEST(LocalServices, EachTestStartsWithoutFilesOrRequests) {
   {
     LocalServices earlier;
     std::ofstream(earlier.filesDirectory() + "/ovelstra.zip") << "left behind";
-    Request("GET", endpoints::kMirror1Host, false, "/ovelstra.zip");
+    Request("GET", endpoints::Mirror1Host(), false, "/ovelstra.zip");
     ASSERT_EQ(earlier.Requests().size(), 1u);
   }
   LocalServices services;
   EXPECT_TRUE(services.Requests().empty());
-  EXPECT_EQ(Request("GET", endpoints::kMirror1Host, false, "/ovelstra.zip").status, 404u);
+  EXPECT_EQ(Request("GET", endpoints::Mirror1Host(), false, "/ovelstra.zip").status, 404u);
 }
 
 }  // namespace

@@ -42,6 +42,11 @@ announced with Content-Length unless length is false).
 Every request is appended to the request log before it is answered, one line:
 endpoint TAB method TAB path TAB hex(header lines) TAB hex(body). The ready file
 is written once every endpoint that is not refused listens.
+
+A port 0 takes a free port, which the endpoint keeps while the program runs (also
+across a refusal); with --hosts, the file named there is written before the ready
+file: "endpoint=host:port" items apart by blanks, one per endpoint, with the ports
+they got.
 """
 
 import argparse
@@ -77,6 +82,8 @@ CHUNK = 256 * 1024
 EXCESS_DELAY = 0.3
 # How often the behaviour file is looked at for a change of the listening sockets.
 WATCH_INTERVAL = 0.02
+# Free ports tried for an endpoint on two addresses before giving up.
+PORT_ATTEMPTS = 20
 
 
 class Services:
@@ -342,6 +349,27 @@ def bind(host, port, handler, family, tls, patience):
             time.sleep(0.1)
 
 
+def bind_on_one_port(addresses, handler, tls, patience):
+    """Binds every address on the same port; a port 0 is the one the first address got.
+    None when a port got that way is taken on another address."""
+    picked = addresses[0][1] == 0
+    servers = []
+    port = addresses[0][1]
+    for host, _, family in addresses:
+        try:
+            servers.append(bind(host, port, handler, family, tls, 0 if servers and picked else patience))
+        except OSError as error:
+            if picked and servers and error.errno == errno.EADDRINUSE:
+                for server in servers:
+                    server.server_close()
+                return None
+            if family == socket.AF_INET6:
+                continue
+            sys.exit(f"local_services: cannot listen on {host}:{port}: {error}")
+        port = servers[0].server_address[1]
+    return servers
+
+
 def server_tls(cert, key):
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(cert, key)
@@ -356,9 +384,17 @@ class Listeners:
         self.arguments = arguments
         self.tls = tls
         self.open = {}
+        # Each endpoint's host:port as it listens, its port once got kept for listening again.
+        self.hosts = {}
 
     def endpoints(self):
         return [endpoint for endpoint in DEFAULTS if getattr(self.arguments, endpoint)]
+
+    # Every endpoint listens once, so that one refused from the start has its port too.
+    def start(self, text):
+        for endpoint in self.endpoints():
+            self.listen(endpoint)
+        self.apply(text)
 
     def apply(self, text):
         for endpoint in self.endpoints():
@@ -371,17 +407,19 @@ class Listeners:
     def listen(self, endpoint):
         handler = make_handler(self.services, endpoint, endpoint in TLS_ENDPOINTS)
         tls = self.tls.get(endpoint)
-        servers = []
-        for host, port, family in listen_addresses(getattr(self.arguments, endpoint), 443 if tls else 80):
-            try:
-                server = bind(host, port, handler, family, tls, self.arguments.bind_wait)
-            except OSError as error:
-                if family == socket.AF_INET6:
-                    continue
-                sys.exit(f"local_services: cannot listen on {host}:{port}: {error}")
-            servers.append(server)
+        host_port = self.hosts.get(endpoint, getattr(self.arguments, endpoint))
+        addresses = listen_addresses(host_port, 443 if tls else 80)
+        for _ in range(PORT_ATTEMPTS):
+            servers = bind_on_one_port(addresses, handler, tls, self.arguments.bind_wait)
+            if servers:
+                break
+        else:
+            sys.exit(f"local_services: found no port free on every address of {host_port}")
+        for server in servers:
             threading.Thread(target=server.serve_forever, args=(WATCH_INTERVAL,), daemon=True).start()
         self.open[endpoint] = servers
+        host = host_port.rpartition(":")[0] if ":" in host_port else host_port
+        self.hosts[endpoint] = f"{host}:{servers[0].server_address[1]}"
 
     # Answers under way go on; a new connection is refused by the system.
     def close(self, endpoint):
@@ -410,6 +448,7 @@ def main():
     parser.add_argument("--behaviour", required=True)
     parser.add_argument("--log", required=True)
     parser.add_argument("--ready", required=True)
+    parser.add_argument("--hosts", help="file to write the endpoints' host:port to, before the ready file")
     parser.add_argument("--bind-wait", type=float, default=15.0, help="seconds to wait for a busy port")
     parser.add_argument("--lifetime", type=float, default=600.0, help="seconds until the program ends by itself")
     arguments = parser.parse_args()
@@ -424,9 +463,15 @@ def main():
     while time.monotonic() < end:
         text = services.behaviour_text()
         if text != applied:
-            listeners.apply(text)
+            if applied is None:
+                listeners.start(text)
+            else:
+                listeners.apply(text)
             write_whole(arguments.behaviour + ".applied", text)
             if applied is None:
+                if arguments.hosts:
+                    hosts = " ".join(f"{endpoint}={host}" for endpoint, host in listeners.hosts.items())
+                    write_whole(arguments.hosts, (hosts + "\n").encode("ascii"))
                 write_whole(arguments.ready, f"{os.getpid()}\n".encode("ascii"))
             applied = text
         time.sleep(WATCH_INTERVAL)

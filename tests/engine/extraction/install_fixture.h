@@ -33,7 +33,7 @@ class InstallFixture : public ::testing::Test {
   void SetUp() override {
     fs::create_directories(Product());
     services_.emplace("{\"version\":{\"mode\":\"answer\",\"body\":" +
-                      JsonString("{\"code\":0,\"durl\":\"" + endpoints::kPrimaryMirrorUrl + "\"}") + "}}");
+                      JsonString("{\"code\":0,\"durl\":\"" + endpoints::PrimaryMirrorUrl() + "\"}") + "}}");
     ASSERT_TRUE(services_->ready());
     Install& install = Install::Instance();
     install.SetStatusCallback([this](InstallStatus status) { statuses_.push_back(static_cast<int>(status)); });

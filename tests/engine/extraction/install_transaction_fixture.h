@@ -27,7 +27,7 @@ inline std::string VersionAnswer(const std::string& durl) {
 
 // The primary mirror's URL for another file of its folder.
 inline std::string PrimaryMirrorFile(const std::string& name) {
-  const std::string& url = endpoints::kPrimaryMirrorUrl;
+  const std::string url = endpoints::PrimaryMirrorUrl();
   return url.substr(0, url.rfind('/') + 1) + name;
 }
 

@@ -177,7 +177,7 @@ TEST_F(InstallTransactionTest, ARunKilledDuringTheExtractionIsUndoneByTheNextRun
   ASSERT_NE(SnapshotOf(Product()), before_);
 
   // The next run finds no archive anywhere, and restores before it downloads.
-  services_->SetBehaviour(VersionAnswer(endpoints::kPrimaryMirrorUrl) +
+  services_->SetBehaviour(VersionAnswer(endpoints::PrimaryMirrorUrl()) +
                           ",\"mirror1\":{\"mode\":\"not_found\"},\"mirror2\":{\"mode\":\"not_found\"},"
                           "\"mirror3\":{\"mode\":\"not_found\"}}");
   EXPECT_FALSE(RunInstall());

@@ -27,14 +27,13 @@ inline constexpr char kMainWindowClassName[] = "OvelstraInstallGui";
 
 namespace endpoints {
 
-
-inline const std::string kVersionServiceUrl = std::string("http://") + kVersionHost + "/getversion";
-inline const std::string kInstallStartUrl = std::string("https://") + kReportHost + "/install_start";
-inline const std::string kInstallEndUrl = std::string("https://") + kReportHost + "/install_end";
-inline const std::string kPrimaryMirrorUrl = std::string("http://") + kMirror1Host + "/products/ovelstra.zip";
-inline const std::string kSecondMirrorUrl = std::string("http://") + kMirror2Host + "/products/ovelstra.zip";
-inline const std::string kThirdMirrorUrl = std::string("http://") + kMirror3Address + ":8000/products/ovelstra.zip";
-inline const std::string kDownloadGuideUrl =
-    std::string("https://") + kWebHost + "/ovelstra-download-guide-en-win.html";
+// The services' addresses, on the hosts of the moment (product/endpoints.h).
+inline std::string VersionServiceUrl() { return "http://" + VersionHost() + "/getversion"; }
+inline std::string InstallStartUrl() { return "https://" + ReportHost() + "/install_start"; }
+inline std::string InstallEndUrl() { return "https://" + ReportHost() + "/install_end"; }
+inline std::string PrimaryMirrorUrl() { return "http://" + Mirror1Host() + "/products/ovelstra.zip"; }
+inline std::string SecondMirrorUrl() { return "http://" + Mirror2Host() + "/products/ovelstra.zip"; }
+inline std::string ThirdMirrorUrl() { return "http://" + Mirror3Host() + "/products/ovelstra.zip"; }
+inline std::string DownloadGuideUrl() { return "https://" + WebHost() + "/ovelstra-download-guide-en-win.html"; }
 
 }  // namespace endpoints
