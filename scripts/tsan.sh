@@ -3,9 +3,8 @@
 # the wizard's report hand-over and install controller, the clearing of the product directory and the product's
 # backup on two threads, the ZIP read-ahead (alone and under the extraction), the hash's
 # read-ahead, and the fonts prepared on a helper thread while the first window is made.
-# A reinstall, which sets the earlier product aside on two threads, runs against the local
-# services on their fixed ports: nothing else may use them meanwhile (scripts/test.sh runs
-# this last; beside other runs, use a network namespace of its own).
+# A reinstall, which sets the earlier product aside on two threads, runs against local
+# services of its own on free ports.
 set -euf  # no globbing: the arguments hold GoogleTest patterns
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir="$root/build/tsan"
