@@ -15,7 +15,6 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 from dataclasses import dataclass
 
 from wine_desktop import WineDesktop, wait_until, wine_path
@@ -107,27 +106,35 @@ class LocalServices:
         self.behaviour_path = os.path.join(self.run, "behaviour.json")
         with open(self.behaviour_path, "w") as empty:
             empty.write("{}")
-        ready, hosts = os.path.join(self.run, "ready"), os.path.join(self.run, "hosts")
+        self.process = self._start()
+        with open(os.path.join(self.run, "hosts")) as got:
+            self.hosts = parse_hosts(got.read())
+
+    def _start(self):
+        """The services' process, once it listens; its output goes to services.log, shown when it fails."""
+        ready = os.path.join(self.run, "ready")
         command = [sys.executable, SERVICES_PROGRAM]
         for endpoint, host_port in parse_hosts(COMPILED_HOSTS).items():
             command += ["--" + endpoint, on_free_port(host_port)]
         command += ["--cert", os.path.join(LOCAL_TRUST, "server.pem"), "--key", os.path.join(LOCAL_TRUST, "server.key"),
                     "--files", self.files, "--behaviour", self.behaviour_path,
-                    "--log", os.path.join(self.run, "requests.log"), "--ready", ready, "--hosts", hosts]
-        with open(os.path.join(self.run, "services.log"), "wb") as output:
-            self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.STDOUT)
+                    "--log", os.path.join(self.run, "requests.log"), "--ready", ready,
+                    "--hosts", os.path.join(self.run, "hosts")]
+        log_path = os.path.join(self.run, "services.log")
+        with open(log_path, "wb") as output:
+            process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.STDOUT)
         try:
-            wait_until(lambda: os.path.exists(ready) or self.process.poll() is not None, SERVICES_START_LIMIT,
+            wait_until(lambda: os.path.exists(ready) or process.poll() is not None, SERVICES_START_LIMIT,
                        "the local services' start")
-            if not os.path.exists(ready):
-                raise RuntimeError("the local services did not come up")
-        except (RuntimeError, TimeoutError):
-            with open(os.path.join(self.run, "services.log"), errors="replace") as log:
+        except TimeoutError:
+            process.kill()
+            process.wait()
+        if not os.path.exists(ready):
+            with open(log_path, errors="replace") as log:
                 print(log.read(), file=sys.stderr)
-            self.close()
-            raise
-        with open(hosts) as got:
-            self.hosts = parse_hosts(got.read())
+            shutil.rmtree(self.run, ignore_errors=True)
+            raise RuntimeError("the local services did not come up")
+        return process
 
     def environment(self):
         """What the programs under test need in their environment to use these services."""
