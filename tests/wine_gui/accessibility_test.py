@@ -8,7 +8,7 @@ window_gone_check.exe holds the wizard's object in its own process past the wind
 
   accessibility_test.py <ovelstra_setup.exe> <screen_reader.exe> <window_gone_check.exe>
 
-The demo archive and the local services' run folder come through the environment, as for the
+The demo archive and what starts the local services come through the environment, as for the
 other wizard tests (wizard_driver.py).
 """
 
@@ -156,7 +156,7 @@ def main():
     services = LocalServices()
     try:
         services.set_behaviour(json.dumps(SLOW_VERSION))
-        with WineDesktop(os.environ["OVELSTRA_WINE_GUI_TEMPLATE"]) as desktop:
+        with WineDesktop(os.environ["OVELSTRA_WINE_GUI_TEMPLATE"], environment=services.environment()) as desktop:
             reader = ScreenReader(desktop, screen_reader)
             installer = desktop.start(setup)
             desktop.wait_for_window(WIZARD)

@@ -36,8 +36,9 @@ def wait_until(condition, timeout, what):
         time.sleep(0.1)
 
 
-def wine_environment(prefix, display=""):
+def wine_environment(prefix, display="", environment=None):
     env = dict(os.environ)
+    env.update(environment or {})
     env.update(WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=", DISPLAY=display)
     return env
 
@@ -80,12 +81,14 @@ def make_template(prefix, trust_program, certificates):
 
 
 class WineDesktop:
-    """Use as a context manager; everything it started is gone when the block ends."""
+    """Use as a context manager; everything it started is gone when the block ends. `environment`
+    holds variables for the programs it runs besides the caller's own."""
 
-    def __init__(self, template, log_pixels=None, screen="1280x800x24"):
+    def __init__(self, template, log_pixels=None, screen="1280x800x24", environment=None):
         self.template = template
         self.log_pixels = log_pixels
         self.screen = screen
+        self.environment = environment or {}
         self.processes = []
 
     def __enter__(self):
@@ -126,7 +129,7 @@ class WineDesktop:
             10, "openbox's start")
 
     def env(self):
-        return wine_environment(self.prefix, getattr(self, "display", ""))
+        return wine_environment(self.prefix, getattr(self, "display", ""), self.environment)
 
     def drive_c(self, *parts):
         return os.path.join(self.prefix, "drive_c", *parts)

@@ -1,5 +1,5 @@
-"""The real ovelstra_setup.exe on a WineDesktop, driven as a user drives it, against the local
-services that the Windows tree's fixture runs on the host.
+"""The real ovelstra_setup.exe on a WineDesktop, driven as a user drives it, against local
+services of the test's own on the host.
 
 Where a control lies comes from layout_probe.exe, the toolkit laying the skin's layout out
 off-screen under the same Wine; how a control should look, from the same program painting it.
@@ -11,7 +11,10 @@ import math
 import os
 import re
 import shutil
+import signal
 import subprocess
+import sys
+import tempfile
 from dataclasses import dataclass
 
 from wine_desktop import WineDesktop, wait_until, wine_path
@@ -21,12 +24,13 @@ LAYOUT_PROBE = os.environ.get("OVELSTRA_LAYOUT_PROBE", "")
 SKIN_PACKAGE = os.environ.get("OVELSTRA_SKIN_PACKAGE", "")
 DEMO_ARCHIVE = os.environ.get("OVELSTRA_DEMO_ARCHIVE", "")
 BROWSER_RECORDER = os.environ.get("OVELSTRA_BROWSER_RECORDER", "")
-SERVICES_RUN = os.environ.get("OVELSTRA_LOCAL_SERVICES_RUN", "")
 PICTURES = os.environ.get("OVELSTRA_PICTURES", "")
-
-# The addresses of engine/product/include/product/product_constants.h, on the build's hosts.
-PRIMARY_MIRROR_URL = "http://" + os.environ.get("OVELSTRA_MIRROR1_HOST", "") + "/products/ovelstra.zip"
-DOWNLOAD_GUIDE_URL = "https://" + os.environ.get("OVELSTRA_WEB_HOST", "") + "/ovelstra-download-guide-en-win.html"
+SERVICES_PROGRAM = os.environ.get("OVELSTRA_LOCAL_SERVICES_PROGRAM", "")
+# Where the local CA's server certificate and key lie.
+LOCAL_TRUST = os.environ.get("OVELSTRA_LOCAL_TRUST", "")
+# The hosts compiled into the programs, "endpoint=host:port ..." as OVELSTRA_LOCAL_HOSTS names them.
+COMPILED_HOSTS = os.environ.get("OVELSTRA_COMPILED_HOSTS", "")
+SERVICES_START_LIMIT, SERVICES_STOP_LIMIT = 20, 5
 
 # kMainWindowTitle; the demo product's message box is titled with the product's name.
 WIZARD_TITLE = "OvelstraSetup"
@@ -73,49 +77,100 @@ def json_string(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
-def primary_mirror_answer():
-    """The version service's answer that points the first download at the primary mirror."""
-    return '{"code":0,"durl":"%s"}' % PRIMARY_MIRROR_URL
-
-
-def behaviour(endpoints):
-    """The services' behaviour file: the version service answers primary_mirror_answer() unless
-    `endpoints` (endpoint name: JSON object text) says otherwise."""
-    chosen = {"version": '{"mode": "answer", "body": %s}' % json_string(primary_mirror_answer())}
-    chosen.update(endpoints)
-    return "{" + ", ".join(f"{json_string(name)}: {value}" for name, value in chosen.items()) + "}"
-
-
 def slow_answer(body, seconds):
     """An endpoint's behaviour that sends `body` after `seconds` and ends the answer as long after
     (the installer reads an answer under WinHTTP as soon as its body has come)."""
     return '{"mode": "answer", "parts": ["", %s], "part_delay": %s}' % (json_string(body), seconds)
 
 
+def parse_hosts(text):
+    return dict(item.split("=", 1) for item in text.split())
+
+
+def on_free_port(host_port):
+    """The same host (the name the certificate and Wine match) on a port the services pick."""
+    return host_port.rpartition(":")[0] + ":0"
+
+
 class LocalServices:
-    """The fixture's services, taken over for one test: no files served and no requests
-    recorded from before it (tests/support/local_services_windows.cpp does the same)."""
+    """The local services for one test, on free ports, in a run folder of their own; ended by
+    close(). The Windows programs reach them through environment(), the test's WineDesktop
+    handing it over (engine/product/endpoints_local.cpp)."""
 
     def __init__(self):
-        self.files = os.path.join(SERVICES_RUN, "files")
-        if not os.path.exists(os.path.join(SERVICES_RUN, "ready")):
-            raise RuntimeError(f"the local services do not run in {SERVICES_RUN}")
-        shutil.rmtree(self.files, ignore_errors=True)
+        self.run = tempfile.mkdtemp(prefix="local-services-")
+        self.files = os.path.join(self.run, "files")
         os.makedirs(self.files)
-        open(os.path.join(SERVICES_RUN, "requests.log"), "wb").close()
         for suffix in ("", ".minisig"):
             shutil.copyfile(DEMO_ARCHIVE + suffix, os.path.join(self.files, "ovelstra.zip" + suffix))
+        self.behaviour_path = os.path.join(self.run, "behaviour.json")
+        with open(self.behaviour_path, "w") as empty:
+            empty.write("{}")
+        self.process = self._start()
+        with open(os.path.join(self.run, "hosts")) as got:
+            self.hosts = parse_hosts(got.read())
+
+    def _start(self):
+        """The services' process, once it listens; its output goes to services.log, shown when it fails."""
+        ready = os.path.join(self.run, "ready")
+        command = [sys.executable, SERVICES_PROGRAM]
+        for endpoint, host_port in parse_hosts(COMPILED_HOSTS).items():
+            command += ["--" + endpoint, on_free_port(host_port)]
+        command += ["--cert", os.path.join(LOCAL_TRUST, "server.pem"), "--key", os.path.join(LOCAL_TRUST, "server.key"),
+                    "--files", self.files, "--behaviour", self.behaviour_path,
+                    "--log", os.path.join(self.run, "requests.log"), "--ready", ready,
+                    "--hosts", os.path.join(self.run, "hosts")]
+        log_path = os.path.join(self.run, "services.log")
+        with open(log_path, "wb") as output:
+            process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.STDOUT)
+        try:
+            wait_until(lambda: os.path.exists(ready) or process.poll() is not None, SERVICES_START_LIMIT,
+                       "the local services' start")
+        except TimeoutError:
+            process.kill()
+            process.wait()
+        if not os.path.exists(ready):
+            with open(log_path, errors="replace") as log:
+                print(log.read(), file=sys.stderr)
+            shutil.rmtree(self.run, ignore_errors=True)
+            raise RuntimeError("the local services did not come up")
+        return process
+
+    def environment(self):
+        """What the programs under test need in their environment to use these services."""
+        return {"OVELSTRA_LOCAL_HOSTS": " ".join(f"{endpoint}={host}" for endpoint, host in self.hosts.items())}
+
+    # The addresses of engine/product/include/product/product_constants.h, on these services'
+    # hosts; the report service serves the maker's web pages too.
+    def primary_mirror_url(self):
+        return "http://" + self.hosts["mirror1"] + "/products/ovelstra.zip"
+
+    def web_host(self):
+        return self.hosts["report"]
+
+    def download_guide_url(self):
+        return "https://" + self.web_host() + "/ovelstra-download-guide-en-win.html"
+
+    def primary_mirror_answer(self):
+        """The version service's answer that points the first download at the primary mirror."""
+        return '{"code":0,"durl":"%s"}' % self.primary_mirror_url()
+
+    def behaviour(self, endpoints):
+        """A behaviour file's text: the version service answers primary_mirror_answer() unless
+        `endpoints` (endpoint name: JSON object text) says otherwise."""
+        chosen = {"version": '{"mode": "answer", "body": %s}' % json_string(self.primary_mirror_answer())}
+        chosen.update(endpoints)
+        return "{" + ", ".join(f"{json_string(name)}: {value}" for name, value in chosen.items()) + "}"
 
     def set_behaviour(self, text):
         """Returns once the services have applied it (sockets closed or opened)."""
-        path = os.path.join(SERVICES_RUN, "behaviour.json")
-        with open(path + ".new", "w") as staging:
+        with open(self.behaviour_path + ".new", "w") as staging:
             staging.write(text)
-        os.replace(path + ".new", path)
+        os.replace(self.behaviour_path + ".new", self.behaviour_path)
 
         def applied():
             try:
-                with open(path + ".applied") as copy:
+                with open(self.behaviour_path + ".applied") as copy:
                     return copy.read() == text
             except FileNotFoundError:
                 return False
@@ -124,7 +179,7 @@ class LocalServices:
     def requests_to(self, endpoint):
         """(path, body) of each request the endpoint received, in order."""
         found = []
-        with open(os.path.join(SERVICES_RUN, "requests.log")) as log:
+        with open(os.path.join(self.run, "requests.log")) as log:
             for line in log:
                 fields = line.rstrip("\n").split("\t")
                 if len(fields) >= 4 and fields[0] == endpoint:
@@ -133,7 +188,14 @@ class LocalServices:
         return found
 
     def close(self):
-        self.set_behaviour("{}")
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            try:
+                self.process.wait(SERVICES_STOP_LIMIT)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        shutil.rmtree(self.run, ignore_errors=True)
 
 
 def raw_pixels(png):
@@ -161,8 +223,12 @@ class Wizard:
         self.services = LocalServices()
         # A screen that holds the wizard with its path area at 192 DPI (1312 x 950).
         screen = "1280x800x24" if self.log_pixels == 96 else "1920x1200x24"
-        self.desktop = WineDesktop(os.environ["OVELSTRA_WINE_GUI_TEMPLATE"], log_pixels=self.log_pixels,
-                                   screen=screen).__enter__()
+        try:
+            self.desktop = WineDesktop(os.environ["OVELSTRA_WINE_GUI_TEMPLATE"], log_pixels=self.log_pixels,
+                                       screen=screen, environment=self.services.environment()).__enter__()
+        except BaseException:
+            self.services.close()
+            raise
         self.browser_log = os.path.join(self.desktop.folder, "browser.log")
         self._register_browser_recorder()
         return self

@@ -11,9 +11,8 @@ import signal
 import subprocess
 import sys
 
-from wizard_driver import (CONFIGURATION_PAGE, DOWNLOAD_GUIDE_URL, FINISH_PAGE, PATH_AREA_SHOWN,
-                           PRODUCT_TITLE, PROGRESS_PAGE, Expectations, Wizard, behaviour, primary_mirror_answer,
-                           slow_answer, wait_until_or_none)
+from wizard_driver import (CONFIGURATION_PAGE, FINISH_PAGE, PATH_AREA_SHOWN, PRODUCT_TITLE, PROGRESS_PAGE,
+                           Expectations, Wizard, slow_answer, wait_until_or_none)
 
 CHOSEN_DIRECTORY = r"C:\Program Files (x86)"
 PRODUCT_DIRECTORY = CHOSEN_DIRECTORY + r"\Ovelstra"
@@ -68,7 +67,7 @@ def expect_installed_and_started(wizard, check):
         "uninstallstring": f'"{PRODUCT_DIRECTORY}\\unins000.exe"',
         "displayicon": PRODUCT_DIRECTORY + r"\Ovelstra.exe",
         "publisher": "Harnwick Technology Co., Ltd",
-        "helplink": "https://" + os.environ.get("OVELSTRA_WEB_HOST", ""),
+        "helplink": "https://" + wizard.services.web_host(),
         "displayversion": VERSION,
         "installlocation": PRODUCT_DIRECTORY,
     }
@@ -102,9 +101,10 @@ def expect_installed_and_started(wizard, check):
 
 def slow_services(wizard):
     # The report and version services answer after a wait, so that the progress page stays.
-    wizard.services.set_behaviour(behaviour({
+    services = wizard.services
+    services.set_behaviour(services.behaviour({
         "report": slow_answer('{"code":0,"msg":"ok"}', 3),
-        "version": slow_answer(primary_mirror_answer(), 3)}))
+        "version": slow_answer(services.primary_mirror_answer(), 3)}))
 
 
 def install_by_mouse(wizard, check):
@@ -164,7 +164,7 @@ def install_by_keyboard(wizard, check):
 
 def download_failure(wizard, check):
     reset = '{"mode": "reset"}'
-    wizard.services.set_behaviour(behaviour({"mirror1": reset, "mirror2": reset, "mirror3": reset}))
+    wizard.services.set_behaviour(wizard.services.behaviour({"mirror1": reset, "mirror2": reset, "mirror3": reset}))
     wizard.start()
     failed = wizard.look(PROGRESS_PAGE, ["progress_tip"], texts=[("progress_tip", "download error")])
     wizard.click(CONFIGURATION_PAGE, "btn_install")
@@ -173,7 +173,7 @@ def download_failure(wizard, check):
     wizard.screenshot("download-error")
     # Room for a second start that must not come.
     wait_until_or_none(lambda: len(wizard.browser_starts()) > 1, 2)
-    check.equal(wizard.browser_starts(), [DOWNLOAD_GUIDE_URL], "the browser's starts")
+    check.equal(wizard.browser_starts(), [wizard.services.download_guide_url()], "the browser's starts")
 
     for mirror in ("mirror1", "mirror2", "mirror3"):
         check.equal(len(wizard.services.requests_to(mirror)), 1, f"requests to {mirror}")
