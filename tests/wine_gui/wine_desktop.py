@@ -22,6 +22,8 @@ import wine_fonts
 
 WINE = os.environ.get("OVELSTRA_WINE", "/usr/lib/wine/wine64")
 WINESERVER = os.path.join(os.path.dirname(WINE), "wineserver")
+# How often a registry query that failed is asked before its key counts as missing.
+REG_QUERY_ATTEMPTS = 3
 
 
 def wait_until(condition, timeout, what):
@@ -159,9 +161,14 @@ class WineDesktop:
 
     def reg_values(self, key, view=64, *selection):
         """{name in lower case: data} of a key's values as `reg query` shows them, or None when
-        the key is missing. Read through Wine's reg: the prefix's hive files are written late."""
-        code, output = self.reg("query", key, *selection, f"/reg:{view}")
-        if code != 0:
+        the key is missing. Read through Wine's reg: the prefix's hive files are written late.
+        A failed query is asked again before the key counts as missing: on a busy machine
+        reg once answered nothing for a key it had shown a moment before."""
+        for _ in range(REG_QUERY_ATTEMPTS):
+            code, output = self.reg("query", key, *selection, f"/reg:{view}")
+            if code == 0:
+                break
+        else:
             return None
         values = {}
         for line in output.splitlines():
