@@ -60,7 +60,12 @@ HWND ShowTestWindow(int x, int y, int width, int height, DWORD exStyle) {
                               nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   if (hwnd == nullptr) return nullptr;
   WaitUntilPlaced(hwnd, title, x, y);
-  PumpFor(std::chrono::milliseconds(100));
+  // Caught up: the display's reports have given the window its size, and it has had its paint.
+  PumpUntil([&] {
+    RECT rect{};
+    GetWindowRect(hwnd, &rect);
+    return rect.right - rect.left == width && rect.bottom - rect.top == height && !GetUpdateRect(hwnd, nullptr, FALSE);
+  });
   return hwnd;
 }
 

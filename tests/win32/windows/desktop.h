@@ -43,6 +43,7 @@ bool WaitUntilPlaced(HWND hwnd, const std::string& title, int x, int y);
 
 // Dispatches messages until the condition holds or the time is up.
 bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(5));
+// Dispatches messages for a while: only as room for something that must not come.
 void PumpFor(std::chrono::milliseconds time);
 
 // Whether the thread (a Linux thread id) waits in poll(), as a thread does in GLib's main

@@ -35,6 +35,11 @@ LRESULT CALLBACK RecordEdit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
   return CallWindowProcA(editProcedure, hwnd, message, wParam, lParam);
 }
 
+// Clicks land on the field once it is drawn: its white over the parent's black.
+bool WaitUntilFieldShown() {
+  return PumpUntil([] { return ScreenPixel(250, 140) == Rgb{255, 255, 255}; });
+}
+
 HWND CreateEdit(HWND parent, const char* text) {
   return CreateWindowExA(0, "EDIT", text, WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 20, 30, 240, 28, parent,
                          reinterpret_cast<HMENU>(kEditId), nullptr, nullptr);
@@ -48,7 +53,7 @@ TEST(EditControl, TypedTextArrivesAndEveryChangeIsToldToTheParent) {
   EXPECT_EQ(GetParent(edit), parent);
   editProcedure = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordEdit)));
-  PumpFor(std::chrono::milliseconds(200));
+  ASSERT_TRUE(WaitUntilFieldShown());
   RunCommand("xdotool mousemove 130 144 click 1");
   ASSERT_TRUE(PumpUntil([&] { return GetFocus() == edit; }));
   RunCommand("xdotool type --delay 20 'D:\\Games 2'");
@@ -80,12 +85,17 @@ TEST(EditControl, TheLimitCutsTypingAndTheSelectionCanBeSet) {
   HWND edit = CreateEdit(parent, "");
   SendMessageA(edit, EM_LIMITTEXT, 5, 0);
   EXPECT_EQ(SendMessageA(edit, EM_GETLIMITTEXT, 0, 0), 5);
-  PumpFor(std::chrono::milliseconds(200));
+  editProcedure = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordEdit)));
+  ASSERT_TRUE(WaitUntilFieldShown());
   RunCommand("xdotool mousemove 130 144 click 1");
   ASSERT_TRUE(PumpUntil([&] { return GetFocus() == edit; }));
   RunCommand("xdotool type --delay 20 abcdefgh");
-  PumpUntil([&] { return TextOf(edit).size() == 5; });
-  PumpFor(std::chrono::milliseconds(200));
+  // The field has had every typed key, the last one's release included.
+  EXPECT_TRUE(PumpUntil([] {
+    std::vector<Received> releases = LogOf(WM_KEYUP);
+    return !releases.empty() && releases.back().wParam == 'H';
+  }));
   EXPECT_EQ(TextOf(edit), "abcde");
   SendMessageA(edit, EM_SETSEL, 1, 3);
   DWORD start = 0;
@@ -122,7 +132,7 @@ TEST(EditControl, ShowsTheColoursItsParentGivesAndFollowsMoveShowAndEnable) {
   ShowWindow(edit, SW_SHOW);
   EnableWindow(edit, FALSE);
   RunCommand("xdotool mousemove 150 180 click 1 type nothing");
-  PumpFor(std::chrono::milliseconds(200));
+  PumpFor(std::chrono::milliseconds(200));  // room for text that must not come
   EXPECT_EQ(TextOf(edit), "");
   DestroyWindow(parent);
   DeleteObject(yellow);

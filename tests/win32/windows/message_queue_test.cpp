@@ -121,7 +121,7 @@ TEST(Timers, DieWithTheirWindow) {
   SetTimer(hwnd, 1, 10, nullptr);
   DestroyWindow(hwnd);
   MSG message;
-  PumpFor(std::chrono::milliseconds(50));
+  PumpFor(std::chrono::milliseconds(50));  // room for a timer that must not come
   EXPECT_FALSE(PeekMessageA(&message, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
 }
 

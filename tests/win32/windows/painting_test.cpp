@@ -106,7 +106,6 @@ TEST(Painting, PresentedBitmapsAppearOnScreenTheRightWayUp) {
 TEST(Painting, InvalidationsGatherIntoOnePaintOfTheirUnion) {
   HWND hwnd = ShowTestWindow(300, 200, kWidth, kHeight);
   ASSERT_NE(hwnd, nullptr);
-  PumpFor(std::chrono::milliseconds(100));
   RECT painted{};
   hook = [&](HWND window, UINT message, WPARAM, LPARAM, LRESULT* result) {
     if (message != WM_PAINT) return false;
@@ -122,13 +121,14 @@ TEST(Painting, InvalidationsGatherIntoOnePaintOfTheirUnion) {
   RECT second{50, 5, 60, 30};
   InvalidateRect(hwnd, &first, FALSE);
   InvalidateRect(hwnd, &second, FALSE);
-  PumpFor(std::chrono::milliseconds(100));
+  // Painted, and nothing marked is left for a second paint.
+  EXPECT_TRUE(PumpUntil([&] { return !LogOf(WM_PAINT).empty() && !GetUpdateRect(hwnd, nullptr, FALSE); }));
   EXPECT_EQ(LogOf(WM_PAINT).size(), 1u);
   RECT expected{10, 5, 60, 30};
   EXPECT_TRUE(EqualRect(&painted, &expected));
   RECT outside{500, 500, 600, 600};
   InvalidateRect(hwnd, &outside, FALSE);  // nothing of the window: nothing to paint
-  PumpFor(std::chrono::milliseconds(50));
+  PumpFor(std::chrono::milliseconds(50));  // room for a paint that must not come
   EXPECT_EQ(LogOf(WM_PAINT).size(), 1u);
   DestroyWindow(hwnd);
 }

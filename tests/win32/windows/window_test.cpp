@@ -18,6 +18,10 @@ std::string XIdOf(HWND hwnd) {
   return XWindowId(title);
 }
 
+bool IsUnmapped(const std::string& xId) {
+  return RunCommand("xwininfo -id " + xId).find("Map State: IsUnMapped") != std::string::npos;
+}
+
 // Found while the window is visible: a minimised one is not.
 std::string NetState(const std::string& xId) { return RunCommand("xprop -id " + xId + " _NET_WM_STATE"); }
 
@@ -74,7 +78,8 @@ TEST(Window, ShownAndMovedWhereAskedOnTheDisplay) {
   EXPECT_EQ(LogOf(WM_SIZE).back().lParam, MAKELPARAM(320, 300));
   ASSERT_FALSE(LogOf(WM_MOVE).empty());
   EXPECT_TRUE(PumpUntil([&] { return GeometryIs(hwnd, "Position: 150,120") && GeometryIs(hwnd, "320x300"); }));
-  // Still where it was put once the display's own reports have come in.
+  // Still where it was put once the display's own reports have come in: room for a move back
+  // that must not come.
   PumpFor(std::chrono::milliseconds(200));
   GetWindowRect(hwnd, &rect);
   EXPECT_EQ(rect.left, 150);
@@ -93,9 +98,10 @@ TEST(Window, HiddenAndShownAgainComesBackWhereItWasLeft) {
   ASSERT_NE(hwnd, nullptr);
   MoveWindow(hwnd, 210, 90, 320, 240, TRUE);
   ASSERT_TRUE(PumpUntil([&] { return GeometryIs(hwnd, "Position: 210,90"); }));
+  std::string xId = XIdOf(hwnd);
   for (int round = 0; round < 2; ++round) {
     ShowWindow(hwnd, SW_HIDE);
-    PumpFor(std::chrono::milliseconds(200));
+    ASSERT_TRUE(PumpUntil([&] { return IsUnmapped(xId); }));
     ShowWindow(hwnd, SW_SHOW);
     EXPECT_TRUE(PumpUntil([&] { return GeometryIs(hwnd, "Position: 210,90"); }))
         << RunCommand("xdotool getwindowgeometry " + XIdOf(hwnd));
@@ -114,7 +120,7 @@ TEST(Window, SystemCommandsMinimiseRestoreAndClose) {
   SendMessageA(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
   EXPECT_FALSE(IsIconic(hwnd));
   EXPECT_TRUE(PumpUntil([&] { return NetState(xId).find("_NET_WM_STATE_HIDDEN") == std::string::npos; }));
-  PumpFor(std::chrono::milliseconds(100));
+  PumpFor(std::chrono::milliseconds(100));  // room for a late report of minimising that must not come
   EXPECT_FALSE(IsIconic(hwnd));
   Log().clear();
   SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
